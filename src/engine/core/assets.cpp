@@ -1,0 +1,92 @@
+#include "engine/core/assets.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {}
+Assets::~Assets() = default;
+
+bool Assets::isSafePath(std::string_view p, std::string* why) {
+  auto refuse = [&](const char* reason) {
+    if (why) *why = "refused asset path \"" + std::string(p) + "\": " + reason;
+    return false;
+  };
+  if (p.empty()) return refuse("empty");
+  if (p.find('\0') != std::string_view::npos) return refuse("contains a NUL");
+  if (p.find('\\') != std::string_view::npos) return refuse("contains a backslash");
+  if (p.front() == '/') return refuse("absolute");
+  if (p.size() >= 2 && p[1] == ':') return refuse("absolute");
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t end = p.find('/', start);
+    if (end == std::string_view::npos) end = p.size();
+    if (p.substr(start, end - start) == "..") return refuse("contains \"..\"");
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> Assets::resolve(std::string_view assetPath,
+                                                      std::initializer_list<std::string_view> endings,
+                                                      std::string* why) const {
+  if (!isSafePath(assetPath, why)) return std::nullopt;
+  for (std::string_view ending : endings) {
+    std::filesystem::path file = root_ / (std::string(assetPath) + std::string(ending));
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+  }
+  if (why) {
+    std::string tried;
+    for (std::string_view e : endings) tried += (tried.empty() ? "" : ", ") + std::string(e);
+    *why = "asset \"" + std::string(assetPath) + "\" not found in " + root_.string() + " (" + tried + ")";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Assets::readText(std::string_view assetPath, std::string_view ending,
+                                            std::string* why) const {
+  auto file = resolve(assetPath, {ending}, why);
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) {
+    if (why) *why = "cannot open " + file->string();
+    return std::nullopt;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return std::move(s).str();
+}
+
+Asset* Assets::loadUntyped(std::type_index type, std::string_view assetPath, std::string* why) {
+  auto key = std::make_pair(type, std::string(assetPath));
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    if (!it->second.asset && why) *why = it->second.error;
+    return it->second.asset.get();
+  }
+  Entry entry;
+  auto loader = loaders_.find(type);
+  if (!isSafePath(assetPath, &entry.error)) {
+    // refused before any loader runs
+  } else if (loader == loaders_.end()) {
+    entry.error = std::string("no loader for assets of type ") + type.name();
+  } else {
+    entry.asset = loader->second(*this, key.second, entry.error);
+    if (entry.asset) entry.asset->path_ = key.second;
+    else if (entry.error.empty()) entry.error = "asset \"" + key.second + "\" could not be loaded";
+  }
+  if (!entry.asset) {
+    if (why) *why = entry.error;
+    else Log::error(entry.error);
+  }
+  Asset* result = entry.asset.get();
+  cache_.emplace(std::move(key), std::move(entry));
+  return result;
+}
+
+void Assets::unloadAll() { cache_.clear(); }
+
+}  // namespace engine

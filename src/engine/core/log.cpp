@@ -1,0 +1,61 @@
+#include "engine/core/log.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  bool console = true;
+  LogLevel consoleMin = LogLevel::Info;
+  std::vector<LogCapture*> captures;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+}  // namespace
+
+std::string_view logLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+  LogState& s = state();
+  if (s.console && level >= s.consoleMin) {
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(logLevelName(level).size()),
+                 logLevelName(level).data(), static_cast<int>(text.size()), text.data());
+  }
+  for (LogCapture* c : s.captures) c->entries_.push_back({level, std::string(text)});
+}
+
+void Log::setConsoleEnabled(bool enabled) { state().console = enabled; }
+void Log::setConsoleMinimumLevel(LogLevel level) { state().consoleMin = level; }
+
+void Log::attach(LogCapture* capture) { state().captures.push_back(capture); }
+void Log::detach(LogCapture* capture) { std::erase(state().captures, capture); }
+
+LogCapture::LogCapture() { Log::attach(this); }
+LogCapture::~LogCapture() { Log::detach(this); }
+
+bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+
+bool LogCapture::contains(LogLevel level, std::string_view text) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const LogEntry& e) { return e.level == level && e.text == text; });
+}
+
+std::size_t LogCapture::count(std::string_view text) const {
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.text == text; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+#pragma once
+// The world runs the frame loop over the loaded scenes (docs/engine-core.md):
+//   1 input  2 physics (fixed steps)  3 start  4 update  5 waiting routines  6 late update
+//   7 render  8 end of frame (destruction, scene changes)
+// Engine modules join the loop as FrameSystems; services (window, sound, store …) are looked up
+// by their interface type.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/assets.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/load_error.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+
+namespace engine {
+
+struct RoutineState;
+
+enum class FramePhase { Idle, Input, Physics, Start, Update, Routines, LateUpdate, Render, EndOfFrame };
+
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  virtual void beginFrame(World&) {}              // phase 1
+  virtual void fixedStep(World&, float /*dt*/) {}  // phase 2, once per fixed step
+  virtual void render(World&) {}                  // phase 7
+  virtual void endFrame(World&) {}                // after phase 8's destruction
+  // An object is about to be destroyed (its components are still there).
+  virtual void objectDestroyed(GameObject&) {}
+};
+
+struct WorldSettings {
+  std::filesystem::path assetRoot;
+  std::uint64_t seed = 0;
+  float fixedDeltaTime = 1.0f / 60.0f;
+  int maxFixedStepsPerFrame = 4;  // after a long stall, time is dropped rather than caught up
+};
+
+// Result of a load: the errors, none when it worked.
+struct LoadResult {
+  std::vector<LoadError> errors;
+  [[nodiscard]] bool ok() const { return errors.empty(); }
+  explicit operator bool() const { return ok(); }
+  [[nodiscard]] std::string message() const { return joinMessages(errors); }
+};
+
+// A scene load started with loadSceneAsync; polled once per frame until done.
+class AsyncOperation {
+ public:
+  [[nodiscard]] bool isDone() const { return done_; }
+  [[nodiscard]] float progress() const { return progress_; }
+  [[nodiscard]] const LoadResult& result() const { return result_; }
+
+ private:
+  friend class World;
+  std::string sceneName;
+  int stage = 0;
+  bool done_ = false;
+  float progress_ = 0;
+  LoadResult result_;
+  std::shared_ptr<struct PreparedScene> prepared;
+};
+
+class World {
+ public:
+  explicit World(WorldSettings settings = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the game runs in (the most recently created one that is still alive).
+  [[nodiscard]] static World& current();
+  [[nodiscard]] static World* currentOrNull();
+
+  // ---- the frame loop
+  // Runs one frame of `dt` seconds.
+  void step(float dt);
+  [[nodiscard]] const Time& time() const { return time_; }
+  [[nodiscard]] FramePhase phase() const { return phase_; }
+  [[nodiscard]] Random& random() { return random_; }
+  [[nodiscard]] Assets& assets() { return assets_; }
+  // Asks the main loop to end after this frame (the device's quit).
+  void requestQuit() { quitRequested_ = true; }
+  [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+  // True while the world is being taken down (singletons must not be re-created then).
+  [[nodiscard]] bool tearingDown() const { return tearingDown_; }
+
+  // ---- objects
+  // A new active object, a root of the active scene or a child of `parent`.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // Destruction takes effect at the end of the frame; until then the object still reads as live.
+  void destroy(GameObject* object);
+  void destroy(Component* component);
+  // Keeps the object's root alive across scene loads.
+  void dontDestroyOnLoad(GameObject* object);
+  // Copies an object subtree (a template or a live object) under `parent` (or as a root of the
+  // active scene). References inside the subtree go to the copies; the copies are configured
+  // before any of their awake or onEnable runs. Local position, rotation and scale are kept.
+  GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject* instantiate(const Template& original, GameObject* parent = nullptr);
+  // A template file by asset path (nothing, and a log line, if it cannot be loaded).
+  [[nodiscard]] Template* loadTemplate(std::string_view assetPath, std::string* why = nullptr);
+
+  // The first component of class T on an active object of the loaded scenes, in creation order.
+  template <class T>
+  [[nodiscard]] T* findObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+  // An active object by its path from its scene's root ("Canvas/Window").
+  [[nodiscard]] GameObject* findObject(std::string_view path) const;
+  // Every object of the loaded scenes, depth first.
+  void forEachObject(const std::function<void(GameObject&)>& fn) const;
+
+  // ---- scenes ("Scenes/<name>.json" in the assets folder)
+  // Loads a scene in place of the loaded ones (objects kept by dontDestroyOnLoad stay). Outside
+  // the frame it happens now; during a frame it happens at the frame's end and the result only
+  // tells whether the file could be read. A scene that fails to load changes nothing.
+  LoadResult loadScene(std::string_view name);
+  // Loads a scene from a file path rather than by name (the runner and tests use it).
+  LoadResult loadSceneFile(const std::filesystem::path& file, std::string name = {});
+  // Starts loading a scene over the following frames.
+  std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
+  [[nodiscard]] Scene* activeScene();
+  [[nodiscard]] Scene& persistentScene() const { return *persistent_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+
+  // ---- engine modules
+  void addSystem(FrameSystem* system);
+  void removeSystem(FrameSystem* system);
+  template <class T>
+  void setService(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  [[nodiscard]] T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // ---- used by GameObject, Component and the routines
+  void registerComponent(Component& c);
+  void unregisterComponent(Component& c);
+  void componentBecameEnabled(Component& c);
+  RoutineId startRoutine(Component& owner, Routine routine);
+  void stopRoutine(Component& owner, RoutineId id);
+  void stopRoutinesOf(Component& owner);
+  [[nodiscard]] std::uint64_t frameNumberForNewWaits() const { return time_.frameCount; }
+  [[nodiscard]] const std::vector<Component*>& components() const { return components_; }
+
+ private:
+  struct PendingLoad {
+    std::string name;
+    std::filesystem::path file;
+  };
+
+  void runStart();
+  void runUpdate();
+  void runRoutines();
+  void runLateUpdate();
+  void endOfFrame();
+  void destroyNow(GameObject& object);
+  void destroyComponentNow(Component& component);
+  void unregisterSubtree(GameObject& object);
+  void runRoutine(RoutineState& state);
+  void finishRoutine(RoutineState& state);
+  LoadResult replaceScenes(std::shared_ptr<PreparedScene> prepared);
+  void advanceAsyncLoads();
+  void compact();
+  [[nodiscard]] std::filesystem::path sceneFile(std::string_view name) const;
+
+  WorldSettings settings_;
+  Time time_;
+  Random random_;
+  Assets assets_;
+  FramePhase phase_ = FramePhase::Idle;
+  double fixedAccumulator_ = 0;
+  bool quitRequested_ = false;
+  bool tearingDown_ = false;
+  World* previousCurrent_ = nullptr;
+
+  std::unique_ptr<Scene> persistent_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<Component*> components_;  // creation order; null where one was removed
+  std::size_t removedComponents_ = 0;
+  std::vector<Component*> pendingStart_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> destroyComponentQueue_;
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::uint64_t nextRoutineId_ = 1;
+  std::vector<FrameSystem*> systems_;
+  std::unordered_map<std::type_index, void*> services_;
+  std::optional<PendingLoad> pendingLoad_;
+  std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+};
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) const {
+  for (Component* c : components_) {
+    if (!c || c->destroyRequested() || !c->gameObject()->scene()) continue;
+    if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (!c || c->destroyRequested() || !c->gameObject()->scene()) continue;
+    if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace engine

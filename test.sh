@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Usage: ./test.sh [preset]
+set -euo pipefail
+cd "$(dirname "$0")"
+preset="${1:-default}"
+tools/install-deps.sh
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export SDL_FRAMEBUFFER_ACCELERATION=0
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset" -j "$(nproc)"
