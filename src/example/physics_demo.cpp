@@ -1,0 +1,1 @@
+// The physics part of the example scene.
