@@ -1,0 +1,232 @@
+#include "app/sim/runner.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.hpp"
+#include "engine/core/state_dump.hpp"
+#include "engine/core/world.hpp"
+
+#ifndef PAWPARADE_ASSET_DIR
+#define PAWPARADE_ASSET_DIR "assets"
+#endif
+
+namespace sim {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool parseFloat(const std::string& text, float& out) {
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size();
+}
+
+// A fresh folder for the preference store, removed after the run.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pawparade-sim-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+std::filesystem::path defaultAssets() {
+  if (const char* env = std::getenv("PAWPARADE_ASSETS"); env && *env) return env;
+  return PAWPARADE_ASSET_DIR;
+}
+
+std::string usage() {
+  return "usage: pawparade-sim [options]\n"
+         "  --scene NAME           scene to start in (default: Example)\n"
+         "  --assets DIR           content folder (default: the source assets)\n"
+         "  --frames N             frames to run (default 600)\n"
+         "  --dt SECONDS           time step of each frame (default 1/60)\n"
+         "  --seed S               seed of the random generator\n"
+         "  --input FILE           scripted input, one '<frame> <what>' per line\n"
+         "  --data-dir DIR         where the preference store lives (default: a fresh temp folder)\n"
+         "  --dump FILE            after the last frame, write the state as JSON\n"
+         "  --screenshot F:PATH    save a PNG of frame F (repeatable)\n"
+         "  --quiet                do not echo log lines to the console\n";
+}
+
+std::optional<Options> parseArguments(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  o.assets = defaultAssets();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--quiet") {
+      o.quiet = true;
+    } else if (a == "--scene") {
+      auto* v = value();
+      if (!v) return std::nullopt;
+      o.scene = *v;
+    } else if (a == "--assets") {
+      auto* v = value();
+      if (!v) return std::nullopt;
+      o.assets = *v;
+    } else if (a == "--frames") {
+      auto* v = value();
+      if (!v || !parseNumber(*v, o.frames)) {
+        if (v) error = "--frames needs a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--dt") {
+      auto* v = value();
+      if (!v || !parseFloat(*v, o.dt) || !(o.dt > 0) || o.dt > 1) {
+        if (v) error = "--dt needs a number of seconds above 0 and at most 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      auto* v = value();
+      if (!v || !parseNumber(*v, o.seed)) {
+        if (v) error = "--seed needs a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--input") {
+      auto* v = value();
+      if (!v) return std::nullopt;
+      o.input = *v;
+    } else if (a == "--data-dir") {
+      auto* v = value();
+      if (!v) return std::nullopt;
+      o.dataDir = *v;
+    } else if (a == "--dump") {
+      auto* v = value();
+      if (!v) return std::nullopt;
+      o.dump = *v;
+    } else if (a == "--screenshot") {
+      auto* v = value();
+      if (!v) return std::nullopt;
+      auto colon = v->find(':');
+      Screenshot s;
+      if (colon == std::string::npos || !parseNumber(v->substr(0, colon), s.frame) || colon + 1 == v->size()) {
+        error = "--screenshot needs FRAME:PATH, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      s.file = v->substr(colon + 1);
+      o.screenshots.push_back(s);
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+int run(const Options& options) {
+  engine::LogCapture capture;
+  engine::Log::setConsoleEnabled(!options.quiet);
+
+  std::optional<ScratchFolder> scratch;
+  std::filesystem::path dataDir;
+  if (options.dataDir) {
+    dataDir = *options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+      std::cerr << "pawparade-sim: cannot use the data folder " << dataDir << ": " << ec.message() << "\n";
+      return 2;
+    }
+  } else {
+    scratch.emplace();
+    dataDir = scratch->path();
+  }
+
+  std::string inputText;
+  if (options.input) {
+    std::ifstream in(*options.input, std::ios::binary);
+    if (!in) {
+      std::cerr << "pawparade-sim: cannot read the input script " << *options.input << "\n";
+      return 2;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    inputText = s.str();
+  }
+
+  if (!options.screenshots.empty()) {
+    std::cerr << "pawparade-sim: this build has no drawing yet, so --screenshot cannot be served\n";
+    return 2;
+  }
+
+  engine::World world(engine::WorldSettings{options.assets, options.seed});
+  engine::LoadResult loaded = world.loadScene(options.scene);
+  if (!loaded) {
+    std::cerr << "pawparade-sim: scene \"" << options.scene << "\" failed to load:\n" << loaded.message() << "\n";
+    return 2;
+  }
+
+  for (std::uint64_t f = 0; f < options.frames && !world.quitRequested(); ++f) world.step(options.dt);
+
+  std::size_t active = 0;
+  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+  world.forEachObject([&](engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    objects.push_back(o.path());
+    ++active;
+  });
+
+  if (options.dump) {
+    nlohmann::ordered_json dump;
+    dump["scene"] = options.scene;
+    dump["frames"] = world.time().frameCount;
+    dump["time"] = world.time().time;
+    dump["seed"] = options.seed;
+    dump["state"] = engine::StateDump::collect(world);
+    dump["objects"] = std::move(objects);
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const engine::LogEntry& e : capture.entries())
+      lines.push_back({{"level", std::string(engine::logLevelName(e.level))}, {"text", e.text}});
+    dump["log"] = std::move(lines);
+    std::ofstream out(*options.dump, std::ios::binary);
+    if (!out) {
+      std::cerr << "pawparade-sim: cannot write the dump " << *options.dump << "\n";
+      return 2;
+    }
+    out << dump.dump(2) << "\n";
+  }
+
+  std::size_t warnings = 0, errors = 0;
+  for (const engine::LogEntry& e : capture.entries()) {
+    warnings += e.level == engine::LogLevel::Warning;
+    errors += e.level == engine::LogLevel::Error;
+  }
+  std::cerr << "pawparade-sim: ran " << world.time().frameCount << " frames of \"" << options.scene << "\" ("
+            << world.time().time << " s); " << active << " active objects; " << capture.entries().size()
+            << " log lines (" << warnings << " warnings, " << errors << " errors)"
+            << (options.dump ? "; dump written to " + options.dump->string() : std::string()) << "\n";
+  return 0;
+}
+
+}  // namespace sim
