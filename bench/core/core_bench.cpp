@@ -1,0 +1,89 @@
+// Frame-loop and instantiate costs of the engine core.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+
+namespace BenchParts {
+
+class EmptyUpdate : public engine::Component {
+ public:
+  void update() override { benchmark::DoNotOptimize(this); }
+};
+
+class Looper : public engine::Component {
+ public:
+  int ticks = 0;
+  engine::Routine loop() {
+    for (;;) {
+      co_await engine::nextFrame();
+      ++ticks;
+    }
+  }
+  void start() override { startRoutine(loop()); }
+};
+
+class Linked : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> a;
+  engine::Ref<engine::GameObject> b;
+  template <class V>
+  void fields(V& v) {
+    v("a", a);
+    v("b", b);
+  }
+};
+
+}  // namespace BenchParts
+
+PAWPARADE_REGISTER_COMPONENT(BenchParts::Linked, "Bench.Linked");
+
+namespace {
+
+void BM_FrameOf10kUpdatesAnd1kRoutines(benchmark::State& state) {
+  engine::Log::setConsoleEnabled(false);
+  engine::World world;
+  for (int i = 0; i < 100; ++i) {
+    engine::GameObject* group = world.createObject("Group" + std::to_string(i));
+    for (int k = 0; k < 100; ++k) group->addComponent<BenchParts::EmptyUpdate>();
+    for (int k = 0; k < 10; ++k) group->addComponent<BenchParts::Looper>();
+  }
+  world.step(1.0f / 60.0f);  // start everything
+  for (auto _ : state) world.step(1.0f / 60.0f);
+  state.counters["components"] = 11000;
+}
+BENCHMARK(BM_FrameOf10kUpdatesAnd1kRoutines)->Unit(benchmark::kMicrosecond);
+
+void BM_Instantiate50ObjectsWith100References(benchmark::State& state) {
+  engine::Log::setConsoleEnabled(false);
+  engine::World world;
+  engine::GameObject* root = world.createObject("Template");
+  root->setActive(false);
+  std::vector<engine::GameObject*> objects{root};
+  for (int i = 1; i < 50; ++i)
+    objects.push_back(world.createObject("Part" + std::to_string(i), objects[static_cast<std::size_t>((i - 1) / 3)]));
+  for (int i = 0; i < 50; ++i) {
+    auto* l = objects[static_cast<std::size_t>(i)]->addComponent<BenchParts::Linked>();
+    l->a = objects[static_cast<std::size_t>((i + 7) % 50)];
+    l->b = objects[static_cast<std::size_t>((i + 13) % 50)];
+  }
+  std::vector<engine::GameObject*> made;
+  for (auto _ : state) {
+    made.push_back(world.instantiate(*root));
+    if (made.size() == 256) {
+      // Keep memory flat: the copies go at the end of a frame, outside the timing.
+      state.PauseTiming();
+      for (auto* m : made) world.destroy(m);
+      world.step(1.0f / 60.0f);
+      made.clear();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_Instantiate50ObjectsWith100References)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
