@@ -1,0 +1,98 @@
+// The headless runner end to end: its command line, a run of the example scene, and bad scenes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/sim/runner.hpp"
+#include "engine/core/log.hpp"
+#include "world_fixture.hpp"
+
+using testing::HasSubstr;
+
+namespace {
+
+struct BadArgs {
+  std::vector<std::string> args;
+  const char* error;
+};
+
+TEST(RunnerArguments, MistakesAreNamed) {
+  const BadArgs cases[] = {
+      {{"--frames", "ten"}, "--frames needs a whole number"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--dt", "0"}, "--dt needs a number of seconds"},
+      {{"--dt", "-1"}, "--dt needs a number of seconds"},
+      {{"--seed", "1.5"}, "--seed needs a whole number"},
+      {{"--screenshot", "shot.png"}, "--screenshot needs FRAME:PATH"},
+      {{"--screenshot", "5:"}, "--screenshot needs FRAME:PATH"},
+      {{"--fast"}, "unknown option \"--fast\""},
+  };
+  for (const BadArgs& c : cases) {
+    std::string error;
+    EXPECT_FALSE(sim::parseArguments(c.args, error)) << c.args[0];
+    EXPECT_THAT(error, HasSubstr(c.error)) << c.args[0];
+  }
+}
+
+TEST(RunnerArguments, ValuesAreRead) {
+  std::string error;
+  auto o = sim::parseArguments({"--scene", "GameScene", "--frames", "30", "--dt", "0.02", "--seed", "9",
+                                "--screenshot", "3:a.png", "--screenshot", "7:b.png", "--dump", "d.json"},
+                               error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->scene, "GameScene");
+  EXPECT_EQ(o->frames, 30u);
+  EXPECT_FLOAT_EQ(o->dt, 0.02f);
+  EXPECT_EQ(o->seed, 9u);
+  ASSERT_EQ(o->screenshots.size(), 2u);
+  EXPECT_EQ(o->screenshots[1].frame, 7u);
+  EXPECT_EQ(o->screenshots[1].file, "b.png");
+}
+
+class RunnerRun : public testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  nlohmann::json readDump(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+  }
+};
+
+TEST_F(RunnerRun, ExampleSceneRunsAndDumpsObjectsAndLog) {
+  sim::Options o;
+  o.assets = sim::defaultAssets();
+  o.scene = "Example";
+  o.frames = 120;
+  o.quiet = true;
+  o.dump = dir.path() / "dump.json";
+  ASSERT_EQ(sim::run(o), 0);
+  auto dump = readDump(*o.dump);
+  EXPECT_EQ(dump["frames"], 120);
+  EXPECT_THAT(dump["objects"].get<std::vector<std::string>>(), testing::Contains("Windmill"));
+  std::vector<std::string> lines;
+  for (auto& l : dump["log"]) lines.push_back(l["text"]);
+  EXPECT_THAT(lines, testing::Contains("Greeter: hello, Windmill"));
+  EXPECT_THAT(lines, testing::Contains("Sparks: made Sparks/Spark3"));
+  EXPECT_THAT(lines, testing::Contains("Sparks/Spark1 is gone"));
+  // The same seed and input give the same run.
+  sim::Options again = o;
+  again.dump = dir.path() / "again.json";
+  ASSERT_EQ(sim::run(again), 0);
+  EXPECT_EQ(readDump(*again.dump)["log"], dump["log"]);
+}
+
+TEST_F(RunnerRun, SceneThatFailsToLoadExitsWithTwo) {
+  dir.write("Scenes/Broken.json", R"({"objects": [{"name": "A", "components": [{"type": "No.Such"}]}]})");
+  sim::Options o;
+  o.assets = dir.path();
+  o.scene = "Broken";
+  o.quiet = true;
+  EXPECT_EQ(sim::run(o), 2);
+  o.scene = "Missing";
+  EXPECT_EQ(sim::run(o), 2);
+}
+
+}  // namespace
