@@ -1,5 +1,18 @@
 #include "engine/core/fields.hpp"
 
+namespace engine {
+
+Json fieldsToJson(const Component& component) {
+  Json out = Json::object();
+  if (const ComponentType* type = component.type()) {
+    FieldWriter writer(out);
+    type->write(component, writer);
+  }
+  return out;
+}
+
+}  // namespace engine
+
 namespace engine::detail {
 
 std::string jsonTypeName(const Json& j) {
@@ -75,8 +88,14 @@ Json writeRefPath(const Object* target) {
   if (!target) return nullptr;
   if (auto* o = dynamic_cast<const GameObject*>(target)) return o->path();
   if (auto* t = dynamic_cast<const Transform*>(target)) return t->gameObject()->path();
-  if (auto* c = dynamic_cast<const Component*>(target))
-    return c->gameObject()->path() + ":" + std::string(c->typeName());
+  if (auto* c = dynamic_cast<const Component*>(target)) {
+    // Written as the loader reads it: the object's path, "#n" for the n-th of its class there.
+    const GameObject& o = *c->gameObject();
+    std::size_t nth = 0;
+    for (std::size_t i = 0; i < o.componentCount() && o.component(i) != c; ++i)
+      if (typeid(*o.component(i)) == typeid(*c)) ++nth;
+    return nth == 0 ? o.path() : o.path() + "#" + std::to_string(nth);
+  }
   return "(object)";
 }
 

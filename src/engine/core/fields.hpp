@@ -430,6 +430,10 @@ struct FieldIO<Ref<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
   static void remap(Ref<T>&, const RefRemap&) {}
 };
 
+// Every registered field of a component, by name (for dumps); an empty object for a class that
+// was never registered.
+[[nodiscard]] Json fieldsToJson(const Component& component);
+
 // ---- registration ----------------------------------------------------------------------------
 
 template <class T>

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
 
 struct LogState {
+  std::mutex mutex;  // worker threads (the remote configuration fetch) may log too
   bool console = true;
   LogLevel consoleMin = LogLevel::Info;
   std::vector<LogCapture*> captures;
@@ -30,6 +32,7 @@ std::string_view logLevelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
   LogState& s = state();
+  std::lock_guard lock(s.mutex);
   if (s.console && level >= s.consoleMin) {
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(logLevelName(level).size()),
                  logLevelName(level).data(), static_cast<int>(text.size()), text.data());
@@ -37,11 +40,23 @@ void Log::write(LogLevel level, std::string_view text) {
   for (LogCapture* c : s.captures) c->entries_.push_back({level, std::string(text)});
 }
 
-void Log::setConsoleEnabled(bool enabled) { state().console = enabled; }
-void Log::setConsoleMinimumLevel(LogLevel level) { state().consoleMin = level; }
+void Log::setConsoleEnabled(bool enabled) {
+  std::lock_guard lock(state().mutex);
+  state().console = enabled;
+}
+void Log::setConsoleMinimumLevel(LogLevel level) {
+  std::lock_guard lock(state().mutex);
+  state().consoleMin = level;
+}
 
-void Log::attach(LogCapture* capture) { state().captures.push_back(capture); }
-void Log::detach(LogCapture* capture) { std::erase(state().captures, capture); }
+void Log::attach(LogCapture* capture) {
+  std::lock_guard lock(state().mutex);
+  state().captures.push_back(capture);
+}
+void Log::detach(LogCapture* capture) {
+  std::lock_guard lock(state().mutex);
+  std::erase(state().captures, capture);
+}
 
 LogCapture::LogCapture() { Log::attach(this); }
 LogCapture::~LogCapture() { Log::detach(this); }

@@ -142,6 +142,24 @@ TEST_F(SceneLoading, BuildsObjectsFieldsAndReferences) {
   EXPECT_EQ(Fixture::gAwakeCount, 2);
 }
 
+TEST_F(SceneLoading, FieldsWrittenOutLoadBackTheSame) {
+  auto r = loadText(R"({"objects": [
+      {"name": "A", "components": [{"type": "Test.Holder", "fields": {
+         "speed": 2.5, "mode": "Walk", "list": [4], "range": {"low": 1}, "target": "B", "partner": "B#1"}}]},
+      {"name": "B", "components": [{"type": "Test.Holder"}, {"type": "Test.Holder", "fields": {"count": 9}}]}]})");
+  ASSERT_TRUE(r) << r.message();
+  engine::Json written = engine::fieldsToJson(*world().findObject("A")->getComponent<Fixture::Holder>());
+  EXPECT_EQ(written["mode"], "Walk");
+  EXPECT_EQ(written["target"], "B");
+  EXPECT_EQ(written["partner"], "B#1");
+  engine::Json scene = {{"objects", {{{"name", "A"}, {"components", {{{"type", "Test.Holder"}, {"fields", written}}}}},
+                                     {{"name", "B"}, {"components", {{{"type", "Test.Holder"}}, {{"type", "Test.Holder"}}}}}}}};
+  ASSERT_TRUE(loadText(scene.dump(), "Again"));
+  auto* again = world().findObject("A")->getComponent<Fixture::Holder>();
+  EXPECT_EQ(engine::fieldsToJson(*again), written);
+  EXPECT_EQ(again->partner.get(), world().findObject("B")->getComponents<Fixture::Holder>()[1]);
+}
+
 TEST_F(SceneLoading, TemplateInstancesWithOverrides) {
   dir_.write("Templates/Sign.json", R"({"objects": [{"name": "Sign", "components": [
       {"type": "Test.Holder", "fields": {"label": "plain", "target": "Sign/Text"}}],
@@ -169,6 +187,8 @@ struct BadFile {
   const char* field;
   const char* reason;
 };
+
+void PrintTo(const BadFile& b, std::ostream* os) { *os << b.what; }
 
 class BadFiles : public SceneLoading, public testing::WithParamInterface<BadFile> {};
 
