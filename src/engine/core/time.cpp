@@ -1,6 +1,15 @@
 #include "engine/core/time.hpp"
 
+#include <ctime>
+
 namespace engine {
+
+DateTime systemLocalTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
 
 void Random::setSeed(std::uint64_t seed) {
   state_ = 0;

@@ -12,6 +12,15 @@ struct Time {
   float fixedDeltaTime = 1.0f / 60.0f;
 };
 
+// A local calendar date and time of day.
+struct DateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  bool operator==(const DateTime&) const = default;
+};
+
+// The machine's local date and time now.
+[[nodiscard]] DateTime systemLocalTime();
+
 // One seedable generator for everything random in the game (PCG32: the same numbers for a seed on
 // every machine).
 class Random {

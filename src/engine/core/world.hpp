@@ -87,6 +87,12 @@ class World {
   [[nodiscard]] const Time& time() const { return time_; }
   [[nodiscard]] FramePhase phase() const { return phase_; }
   [[nodiscard]] Random& random() { return random_; }
+  // The local date and time; tests and the runner may fix the clock.
+  [[nodiscard]] DateTime localTime() const { return clock_ ? clock_() : systemLocalTime(); }
+  void setClock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
+  // Frames per second the real-time loop aims at (the headless runner steps as told).
+  [[nodiscard]] int targetFrameRate() const { return targetFrameRate_; }
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
   [[nodiscard]] Assets& assets() { return assets_; }
   // Asks the main loop to end after this frame (the device's quit).
   void requestQuit() { quitRequested_ = true; }
@@ -180,6 +186,8 @@ class World {
   WorldSettings settings_;
   Time time_;
   Random random_;
+  std::function<DateTime()> clock_;
+  int targetFrameRate_ = 60;
   Assets assets_;
   FramePhase phase_ = FramePhase::Idle;
   double fixedAccumulator_ = 0;
