@@ -7,7 +7,12 @@
 
 namespace engine {
 
-Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {}
+Assets::Assets(std::filesystem::path root) : root_(std::move(root)), loaders_(defaultLoaders()) {}
+
+std::map<std::type_index, Assets::UntypedLoader>& Assets::defaultLoaders() {
+  static std::map<std::type_index, UntypedLoader> loaders;
+  return loaders;
+}
 Assets::~Assets() = default;
 
 bool Assets::isSafePath(std::string_view p, std::string* why) {

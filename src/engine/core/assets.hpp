@@ -55,6 +55,14 @@ class Assets {
         -> std::unique_ptr<Asset> { return loader(a, p, why); };
   }
 
+  // A loader that every Assets made from now on starts with (modules register theirs at start-up).
+  template <class T>
+  static bool setDefaultLoader(Loader<T> loader) {
+    defaultLoaders()[std::type_index(typeid(T))] = [loader](Assets& a, const std::string& p, std::string& why)
+        -> std::unique_ptr<Asset> { return loader(a, p, why); };
+    return true;
+  }
+
   // A cached asset, loaded on first use. Without `why` a failure is logged here; with it, the
   // caller reports. A failure is remembered, so a missing asset is reported once per path.
   template <class T>
@@ -66,9 +74,11 @@ class Assets {
   void unloadAll();
 
  private:
-  Asset* loadUntyped(std::type_index type, std::string_view assetPath, std::string* why);
-
   using UntypedLoader = std::function<std::unique_ptr<Asset>(Assets&, const std::string&, std::string&)>;
+
+  Asset* loadUntyped(std::type_index type, std::string_view assetPath, std::string* why);
+  static std::map<std::type_index, UntypedLoader>& defaultLoaders();
+
   struct Entry {
     std::unique_ptr<Asset> asset;
     std::string error;  // set when loading failed
