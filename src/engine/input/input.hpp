@@ -2,34 +2,24 @@
 // The input the game reads: keys, mouse, touches, game pads and the named actions. One Input
 // object lives for the whole run (a world service); a backend (SDL events, or a scripted source
 // for tests and the headless runner) feeds it at the start of each frame, and every query below
-// then answers for the whole frame.
+// then answers for the whole frame (docs/input.md).
 //
 // Screen coordinates are the window's drawable pixels with the origin at the bottom left and y
 // pointing up; screenSize() is that drawable size.
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/input/input_bindings.hpp"
+#include "engine/input/keys.hpp"
 
 namespace engine {
-
-enum class Key {
-  None,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  Return, KeypadEnter, Backspace, Escape, Space, Tab, Delete,
-  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-  UpArrow, DownArrow, LeftArrow, RightArrow,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Count
-};
-
-// "A", "Return", "KeypadEnter", "LeftShift", "UpArrow", "F11" …; Key::None for an unknown name.
-[[nodiscard]] Key keyFromName(std::string_view name);
-[[nodiscard]] std::string_view keyName(Key key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -40,48 +30,61 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-// Game-pad buttons by number, 0 … 19 (docs/input.md lists which button has which number).
-inline constexpr int kPadButtonCount = 20;
-
 // One named action ("Move", "Check", …) merged from all its bindings.
 struct ActionState {
-  Vector2 value;             // a button action reads 1 in x while held
+  Vector2 value;  // a button action reads its actuation (1 for a key) in x while held
   bool pressedThisFrame = false;
   bool releasedThisFrame = false;
   bool held = false;
 };
 
+// Pads are kept in slots 0 … kMaxPads-1; the backend picks the slot.
+inline constexpr int kMaxPads = 8;
+
 class Input {
  public:
+  Input();  // starts with the built-in default bindings and a 667×375 screen
+
   // ---- keyboard
   [[nodiscard]] bool getKey(Key key) const;      // held this frame
   [[nodiscard]] bool getKeyDown(Key key) const;  // went down this frame
   [[nodiscard]] bool getKeyUp(Key key) const;    // went up this frame
 
-  // ---- mouse: button 0 primary, 1 secondary, 2 middle. Touches also press button 0.
+  // ---- mouse: button 0 primary, 1 secondary, 2 middle. Touches also press button 0, and the
+  // first touch moves the mouse position, as on a phone.
+  static constexpr int kMouseButtons = 3;
   [[nodiscard]] bool getMouseButton(int button) const;
   [[nodiscard]] bool getMouseButtonDown(int button) const;
   [[nodiscard]] bool getMouseButtonUp(int button) const;
   [[nodiscard]] Vector2 mousePosition() const;
-  // "Mouse X", "Mouse Y" (movement this frame) and "Mouse ScrollWheel"; 0 for other names.
+  // "Mouse X", "Mouse Y" (pixels moved this frame, y up) and "Mouse ScrollWheel" (wheel notches
+  // this frame, positive away from the user); 0 for other names.
   [[nodiscard]] float getAxis(std::string_view name) const;
 
   // ---- touches, in the order they began
   [[nodiscard]] int touchCount() const;
-  [[nodiscard]] Touch getTouch(int index) const;
+  [[nodiscard]] Touch getTouch(int index) const;  // a default Touch for an index out of range
 
-  // ---- game pads (any connected pad)
+  // ---- game pads (any connected pad); buttons by number 0 … 19, see PadButton
   [[nodiscard]] bool getPadButton(int number) const;
   [[nodiscard]] bool getPadButtonDown(int number) const;
   [[nodiscard]] bool getPadButtonUp(int number) const;
   [[nodiscard]] int padCount() const;
+  [[nodiscard]] bool padConnected(int pad) const;
+  // The pad whose buttons or sticks moved last (or that was connected last); -1 when none.
+  [[nodiscard]] int padInUse() const;
+  [[nodiscard]] bool padHasRumble(int pad) const;
+  [[nodiscard]] bool anyPadHasRumble() const;
+  // Asks the backend to rumble a pad; low/high 0 … 1, seconds > 0. False if it cannot.
+  bool rumble(int pad, float low, float high, float seconds);
 
   // ---- named actions: "Move", "Look", "Check", "Run", "Option", "Status", "LTrigger",
   // "RTrigger", "Submit", "Navigate". An unknown name reads as an idle action.
   [[nodiscard]] ActionState action(std::string_view name) const;
+  [[nodiscard]] const InputBindings& bindings() const { return bindings_; }
 
   // ---- the screen
-  [[nodiscard]] Vector2 screenSize() const;
+  [[nodiscard]] Vector2 screenSize() const { return screenSize_; }
 
   // ---- the backends' side (SDL events, the scripted source, tests)
   // Starts a frame: the last frame's edges, mouse motion and scroll are cleared, ended touches are
@@ -91,16 +94,80 @@ class Input {
   void setMouseButton(int button, bool down);
   void setMousePosition(Vector2 position);  // also adds to "Mouse X" / "Mouse Y"
   void addScroll(float amount);
+  // Began adds a touch, Moved moves it, Ended/Canceled lift it. A touch that begins and ends in
+  // the same frame reads Began in that frame and Ended in the next.
   void touch(int fingerId, TouchPhase phase, Vector2 position);
   void setPadButton(int pad, int number, bool down);
-  void setPadStick(int pad, int stick, Vector2 value);  // stick 0 left, 1 right; each axis -1 … 1
+  void setPadStick(int pad, int stick, Vector2 value);    // stick 0 left, 1 right; each axis -1 … 1, y up
   void setPadTrigger(int pad, int trigger, float value);  // 0 left, 1 right; 0 … 1
-  void setPadConnected(int pad, bool connected);
+  // Connecting an unconnected slot starts it idle; disconnecting releases all its controls.
+  void setPadConnected(int pad, bool connected, bool hasRumble = false);
   void setScreenSize(Vector2 pixels);
-  // Fixes this frame's action values and edges from the bindings.
+  // A control that only scripts and tests hold: it feeds `value` into the action like one more
+  // binding (a button action counts it as held from 0.5). Zero releases it.
+  void setVirtualAxis(std::string_view action, Vector2 value);
+  // Fixes this frame's action values and edges from the bindings. Queries made before it see the
+  // events fed so far, so a backend that forgets it still reads right.
   void endEvents();
-  // Replaces the action bindings (the table in assets/ is read by the input module's loader).
-  void setBindings(struct InputBindings bindings);
+  // Replaces the action bindings (see InputBindings::load for the table in assets/).
+  void setBindings(InputBindings bindings);
+  // The backend that can rumble pads (the SDL input sets it; nothing by default).
+  using RumbleHandler = std::function<bool(int pad, float low, float high, float seconds)>;
+  void setRumbleHandler(RumbleHandler handler) { rumbleHandler_ = std::move(handler); }
+
+ private:
+  // A button-like control: held now, and whether it went down / up during this frame.
+  struct ButtonState {
+    bool held = false;
+    bool wentDown = false;
+    bool wentUp = false;
+    void set(bool down);
+    void clearEdges() { wentDown = wentUp = false; }
+  };
+  struct Pad {
+    bool connected = false;
+    bool hasRumble = false;
+    std::array<ButtonState, kPadButtonCount> buttons{};
+    std::array<Vector2, 2> sticks{};
+    std::array<float, 2> triggers{};
+  };
+  struct TouchRecord {
+    Touch touch;
+    bool endPending = false;  // lifted in the frame it began; ends next frame
+    TouchPhase endPhase = TouchPhase::Ended;
+  };
+  struct Evaluated {
+    Vector2 value;
+    float actuation = 0;
+    bool wentDown = false;
+  };
+
+  [[nodiscard]] Evaluated evaluate(const Control& control) const;
+  [[nodiscard]] Evaluated evaluate(const Binding& binding) const;
+  void computeActions() const;
+  void updateTouchMouse();
+  void markPadUsed(int pad);
+  [[nodiscard]] static bool validPad(int pad) { return pad >= 0 && pad < kMaxPads; }
+
+  InputBindings bindings_;
+  std::array<ButtonState, static_cast<std::size_t>(Key::Count)> keys_{};
+  std::array<ButtonState, kMouseButtons> mouse_{};
+  std::array<bool, kMouseButtons> physicalMouse_{};  // the mouse's own buttons
+  bool touchMouse_ = false;                          // button 0 held by a touch
+  Vector2 mousePosition_;
+  Vector2 mouseDelta_;
+  float scroll_ = 0;
+  std::vector<TouchRecord> touches_;
+  std::array<Pad, kMaxPads> pads_{};
+  int padInUse_ = -1;
+  Vector2 screenSize_{667, 375};
+  std::map<std::string, Vector2, std::less<>> virtualAxes_;
+  RumbleHandler rumbleHandler_;
+
+  // Action results, recomputed lazily when something was fed.
+  mutable std::map<std::string, ActionState, std::less<>> actions_;
+  mutable bool actionsDirty_ = true;
+  std::map<std::string, bool, std::less<>> heldLastFrame_;
 };
 
 }  // namespace engine
