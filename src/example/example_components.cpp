@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
 
 namespace Example {
 
@@ -45,6 +46,14 @@ void Greeter::start() {
   engine::Log::info(name() + ": " + message + ", " + (friendObject ? friendObject->name() : std::string("nobody")));
 }
 
+void ActionEcho::update() {
+  const auto* input = world().service<engine::Input>();
+  if (!input) return;
+  for (const std::string& a : actions)
+    if (input->action(a).pressedThisFrame)
+      engine::Log::info(a + " pressed in frame " + std::to_string(world().time().frameCount));
+}
+
 }  // namespace Example
 
 PAWPARADE_REGISTER_COMPONENT(Example::Spinner, "Example.Spinner");
@@ -52,3 +61,4 @@ PAWPARADE_REGISTER_COMPONENT(Example::Blinker, "Example.Blinker");
 PAWPARADE_REGISTER_COMPONENT(Example::Spawner, "Example.Spawner");
 PAWPARADE_REGISTER_COMPONENT(Example::Lifetime, "Example.Lifetime");
 PAWPARADE_REGISTER_COMPONENT(Example::Greeter, "Example.Greeter");
+PAWPARADE_REGISTER_COMPONENT(Example::ActionEcho, "Example.ActionEcho");

@@ -3,6 +3,7 @@
 // a waiting routine, templates copied at run time and destruction.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -84,6 +85,18 @@ class Greeter : public engine::Component {
     v("friendObject", friendObject);
   }
   void start() override;
+};
+
+// Logs each press of the named input actions ("Check pressed"), to show scripted input arriving.
+class ActionEcho : public engine::Component {
+ public:
+  std::vector<std::string> actions{"Check", "Run", "Option"};
+
+  template <class V>
+  void fields(V& v) {
+    v("actions", actions);
+  }
+  void update() override;
 };
 
 }  // namespace Example

@@ -84,6 +84,26 @@ TEST_F(RunnerRun, ExampleSceneRunsAndDumpsObjectsAndLog) {
   EXPECT_EQ(readDump(*again.dump)["log"], dump["log"]);
 }
 
+TEST_F(RunnerRun, TheInputScriptDrivesTheInputLayer) {
+  sim::Options o;
+  o.assets = sim::defaultAssets();
+  o.frames = 12;
+  o.quiet = true;
+  o.input = dir.write("input.txt", "# presses\n3 press Check\n4 release Check\n8 key down X\n9 key up X\n");
+  o.dump = dir.path() / "dump.json";
+  ASSERT_EQ(sim::run(o), 0);
+  auto dump = readDump(*o.dump);
+  std::vector<std::string> lines;
+  for (auto& l : dump["log"]) lines.push_back(l["text"]);
+  EXPECT_THAT(lines, testing::Contains("Check pressed in frame 3"));
+  EXPECT_THAT(lines, testing::Contains("Run pressed in frame 8"));  // X is bound to Run
+
+  o.input = dir.write("bad.txt", "3 press Check\n5 jump\n");
+  EXPECT_EQ(sim::run(o), 2);
+  o.input = dir.write("unknown.txt", "3 press Fly\n");
+  EXPECT_EQ(sim::run(o), 2);
+}
+
 TEST_F(RunnerRun, SceneThatFailsToLoadExitsWithTwo) {
   dir.write("Scenes/Broken.json", R"({"objects": [{"name": "A", "components": [{"type": "No.Such"}]}]})");
   sim::Options o;

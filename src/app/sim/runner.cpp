@@ -12,6 +12,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/state_dump.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/headless/input_script.hpp"
+#include "engine/input/input.hpp"
 
 #ifndef PAWPARADE_ASSET_DIR
 #define PAWPARADE_ASSET_DIR "assets"
@@ -163,16 +165,21 @@ int run(const Options& options) {
     dataDir = scratch->path();
   }
 
-  std::string inputText;
+  std::optional<engine::InputScript> script;
   if (options.input) {
     std::ifstream in(*options.input, std::ios::binary);
     if (!in) {
       std::cerr << "pawparade-sim: cannot read the input script " << *options.input << "\n";
       return 2;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    inputText = s.str();
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    script = engine::InputScript::parse(text.str(), error, options.input->string());
+    if (!script) {
+      std::cerr << "pawparade-sim: the input script has mistakes:\n" << error << "\n";
+      return 2;
+    }
   }
 
   if (!options.screenshots.empty()) {
@@ -181,6 +188,26 @@ int run(const Options& options) {
   }
 
   engine::World world(engine::WorldSettings{options.assets, options.seed});
+
+  // Input comes from the script alone; the bindings table of the content applies as in the game.
+  engine::Input input;
+  std::string bindingError;
+  if (auto bindings = engine::InputBindings::load(world.assets(), "Input/Bindings", bindingError))
+    input.setBindings(std::move(*bindings));
+  else
+    engine::Log::warning("the default input bindings are used: " + bindingError);
+  world.setService<engine::Input>(&input);
+  std::optional<engine::ScriptedInput> scripted;
+  if (script) {
+    std::vector<std::string> problems = script->check(input.bindings());
+    if (!problems.empty()) {
+      std::cerr << "pawparade-sim: the input script names what the bindings do not have:\n";
+      for (const std::string& p : problems) std::cerr << p << "\n";
+      return 2;
+    }
+    scripted.emplace(input, std::move(*script));
+    world.addSystem(&*scripted);
+  }
   engine::LoadResult loaded = world.loadScene(options.scene);
   if (!loaded) {
     std::cerr << "pawparade-sim: scene \"" << options.scene << "\" failed to load:\n" << loaded.message() << "\n";
