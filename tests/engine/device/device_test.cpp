@@ -70,7 +70,8 @@ TEST(Device, ReachabilityComesFromUsableInterfaces) {
   // The machine's own list reads without failing, loopback included where there is one.
   auto mine = engine::networkInterfaces();
   for (const auto& n : mine) {
-    if (n.loopback) EXPECT_EQ(engine::reachabilityOf({n}), NetworkReachability::NotReachable);
+    if (!n.loopback) continue;
+    EXPECT_EQ(engine::reachabilityOf({n}), NetworkReachability::NotReachable);
   }
   EXPECT_EQ(engine::reachabilityName(NetworkReachability::ReachableViaLocalAreaNetwork),
             "ReachableViaLocalAreaNetwork");
