@@ -49,12 +49,18 @@ class TempDir {
 class WorldFixture : public ::testing::Test {
  protected:
   explicit WorldFixture(std::filesystem::path assetRoot = {}, std::uint64_t seed = 1)
-      : world_(std::make_unique<engine::World>(engine::WorldSettings{std::move(assetRoot), seed})) {
+      : settings_{std::move(assetRoot), seed}, world_(std::make_unique<engine::World>(settings_)) {
     engine::Log::setConsoleEnabled(false);
   }
   ~WorldFixture() override { engine::Log::setConsoleEnabled(true); }
   // The world goes before the test's own members, which its components may still write to.
   void TearDown() override { world_.reset(); }
+  // A fresh world with the same settings (the assets folder as it is now), as at a new start.
+  void rebuildWorld() {
+    settings_.assetRoot = world_ ? world_->assets().root() : settings_.assetRoot;
+    world_.reset();
+    world_ = std::make_unique<engine::World>(settings_);
+  }
 
   engine::World& world() { return *world_; }
   engine::LogCapture& log() { return log_; }
@@ -66,6 +72,7 @@ class WorldFixture : public ::testing::Test {
 
  private:
   engine::LogCapture log_;  // attached before the world so that its start-up lines are kept
+  engine::WorldSettings settings_;
   std::unique_ptr<engine::World> world_;
 };
 
