@@ -125,7 +125,8 @@ void Input::setMouseButton(int button, bool down) {
 }
 
 void Input::setMousePosition(Vector2 position) {
-  mouseDelta_ += position - mousePosition_;
+  if (mousePositionKnown_) mouseDelta_ += position - mousePosition_;
+  mousePositionKnown_ = true;
   mousePosition_ = position;
   actionsDirty_ = true;
 }
@@ -186,7 +187,10 @@ void Input::updateTouchMouse() {
     }
   bool wasHeld = touchMouse_;
   touchMouse_ = first != nullptr;
-  if (touchMouse_ && !wasHeld) mousePosition_ = first->touch.position;  // the pointer jumps to the finger
+  if (touchMouse_ && !wasHeld) {  // the pointer jumps to the finger
+    mousePosition_ = first->touch.position;
+    mousePositionKnown_ = true;
+  }
   mouse_[0].set(physicalMouse_[0] || touchMouse_);
   actionsDirty_ = true;
 }

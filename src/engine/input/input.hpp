@@ -155,6 +155,7 @@ class Input {
   std::array<bool, kMouseButtons> physicalMouse_{};  // the mouse's own buttons
   bool touchMouse_ = false;                          // button 0 held by a touch
   Vector2 mousePosition_;
+  bool mousePositionKnown_ = false;  // the first position is no movement
   Vector2 mouseDelta_;
   float scroll_ = 0;
   std::vector<TouchRecord> touches_;

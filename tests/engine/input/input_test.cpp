@@ -106,8 +106,8 @@ TEST(Input, MouseAxesCountThisFrameOnly) {
     i.addScroll(0.5f);
   });
   EXPECT_EQ(in.mousePosition(), (Vector2{13, 16}));
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 13);
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 16);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 3);  // the first position is where it was, no movement
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), -4);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse ScrollWheel"), 1.5f);
   frame(in);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0);
