@@ -8,6 +8,7 @@
 
 #include "app/sim/runner.hpp"
 #include "engine/core/log.hpp"
+#include "engine/store/preference_store.hpp"
 #include "world_fixture.hpp"
 
 using testing::HasSubstr;
@@ -102,6 +103,33 @@ TEST_F(RunnerRun, TheInputScriptDrivesTheInputLayer) {
   EXPECT_EQ(sim::run(o), 2);
   o.input = dir.write("unknown.txt", "3 press Fly\n");
   EXPECT_EQ(sim::run(o), 2);
+}
+
+TEST_F(RunnerRun, TheDumpHoldsTheGameStateAndTheStoreIsTheDataFolders) {
+  dir.write("Scenes/State.json", R"({"objects": [{"name": "Game", "components": [{"type": "Game.GameManager"}]}]})");
+  auto data = dir.path() / "data";
+  {
+    engine::PreferenceStore store(data);
+    store.setFloat("sev", 0.25f);
+    store.setInt("language", 3);
+    ASSERT_TRUE(store.flush());
+  }
+  sim::Options o;
+  o.assets = dir.path();
+  o.scene = "State";
+  o.frames = 3;
+  o.quiet = true;
+  o.dataDir = data;
+  o.dump = dir.path() / "dump.json";
+  ASSERT_EQ(sim::run(o), 0);
+  auto dump = readDump(*o.dump);
+  auto& game = dump["state"]["GameManager"];
+  ASSERT_TRUE(game.is_object()) << dump.dump(2);
+  EXPECT_EQ(game["seVolume"], 0.25);
+  EXPECT_EQ(game["language"], 3);
+  EXPECT_EQ(game["platformId"], 1);
+  EXPECT_EQ(game["flagID"].size(), 200u);
+  EXPECT_EQ(game["oneWeekScore"][0], 50);
 }
 
 TEST_F(RunnerRun, SceneThatFailsToLoadExitsWithTwo) {

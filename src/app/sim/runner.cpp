@@ -14,6 +14,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/headless/input_script.hpp"
 #include "engine/input/input.hpp"
+#include "app/services.hpp"
 
 #ifndef PAWPARADE_ASSET_DIR
 #define PAWPARADE_ASSET_DIR "assets"
@@ -187,27 +188,22 @@ int run(const Options& options) {
     return 2;
   }
 
+  // The services outlive the world: they are made first and go last.
+  std::unique_ptr<app::Services> services = app::Services::headless({dataDir, {}});
   engine::World world(engine::WorldSettings{options.assets, options.seed});
-
-  // Input comes from the script alone; the bindings table of the content applies as in the game.
-  engine::Input input;
-  std::string bindingError;
-  if (auto bindings = engine::InputBindings::load(world.assets(), "Input/Bindings", bindingError))
-    input.setBindings(std::move(*bindings));
-  else
-    engine::Log::warning("the default input bindings are used: " + bindingError);
-  world.setService<engine::Input>(&input);
+  services->attach(world);
   std::optional<engine::ScriptedInput> scripted;
   if (script) {
-    std::vector<std::string> problems = script->check(input.bindings());
+    std::vector<std::string> problems = script->check(services->input.bindings());
     if (!problems.empty()) {
       std::cerr << "pawparade-sim: the input script names what the bindings do not have:\n";
       for (const std::string& p : problems) std::cerr << p << "\n";
       return 2;
     }
-    scripted.emplace(input, std::move(*script));
+    scripted.emplace(services->input, std::move(*script));
     world.addSystem(&*scripted);
   }
+
   engine::LoadResult loaded = world.loadScene(options.scene);
   if (!loaded) {
     std::cerr << "pawparade-sim: scene \"" << options.scene << "\" failed to load:\n" << loaded.message() << "\n";

@@ -1,0 +1,41 @@
+#include "app/services.hpp"
+
+#include "engine/audio/headless/silent_mixer.hpp"
+#include "engine/core/log.hpp"
+#include "engine/device/headless/recording_device.hpp"
+#include "engine/input/input_bindings.hpp"
+
+namespace app {
+
+std::unique_ptr<Services> Services::headless(const ServiceSettings& settings) {
+  auto s = std::make_unique<Services>();
+  s->mixer = std::make_unique<engine::SilentMixer>();
+  s->device = std::make_unique<engine::RecordingDevice>(settings.dataFolder);
+  s->store = std::make_unique<engine::PreferenceStore>(settings.dataFolder);
+  engine::RemoteConfigSettings remote;
+  remote.address = settings.remoteConfigAddress;
+  remote.cacheFolder = settings.dataFolder;
+  s->remoteConfig = std::make_unique<engine::RemoteConfig>(remote);
+  return s;
+}
+
+void Services::attach(engine::World& world) {
+  std::string why;
+  if (auto bindings = engine::InputBindings::load(world.assets(), "Input/Bindings", why))
+    input.setBindings(std::move(*bindings));
+  else
+    engine::Log::warning("the default input bindings are used: " + why);
+  world.setService<engine::Input>(&input);
+  if (mixer) {
+    world.setService<engine::AudioMixer>(mixer.get());
+    world.addSystem(mixer.get());
+  }
+  if (device) world.setService<engine::Device>(device.get());
+  if (store) world.setService<engine::PreferenceStore>(store.get());
+  if (remoteConfig) {
+    world.setService<engine::RemoteConfig>(remoteConfig.get());
+    world.addSystem(remoteConfig.get());
+  }
+}
+
+}  // namespace app
