@@ -112,6 +112,34 @@ TEST_F(SdlInputTest, PushedTouchesArePrimaryMouseInScreenPixels) {
   EXPECT_EQ(input.getTouch(0).phase, engine::TouchPhase::Ended);
 }
 
+TEST_F(SdlInputTest, MousePositionsAreDrawablePixelsWithYUp) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("input", 0, 0, 640, 360, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(window);
+  e.motion.x = 10;
+  e.motion.y = 20;
+  sdl.handleEvent(e);  // no setWindow: the event's window is taken
+  step();
+  EXPECT_EQ(input.screenSize(), (engine::Vector2{640, 360}));
+  EXPECT_EQ(input.mousePosition(), (engine::Vector2{10, 340}));
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = e.motion.windowID;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 630;
+  e.button.y = 350;
+  sdl.handleEvent(e);
+  step();
+  EXPECT_TRUE(input.getMouseButtonDown(1));
+  EXPECT_EQ(input.mousePosition(), (engine::Vector2{630, 10}));
+  EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 620);
+  sdl.setWindow(nullptr);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 struct VirtualPad {
   int deviceIndex = -1;
   int rumbles = 0;
