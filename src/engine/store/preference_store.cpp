@@ -212,7 +212,13 @@ void PreferenceStore::set(std::string_view key, Value value) {
 }
 
 void PreferenceStore::setInt(std::string_view key, int value) { set(key, value); }
-void PreferenceStore::setFloat(std::string_view key, float value) { set(key, value); }
+void PreferenceStore::setFloat(std::string_view key, float value) {
+  if (std::isnan(value)) {  // SQLite would store it as NULL, and the key would read as missing
+    Log::warning("preference store: \"" + std::string(key) + "\" not set, NaN is not a storable value");
+    return;
+  }
+  set(key, value);
+}
 void PreferenceStore::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
 
 void PreferenceStore::deleteKey(std::string_view key) {

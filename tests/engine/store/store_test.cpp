@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -83,11 +84,19 @@ TEST_F(StoreTest, AValueOfAnotherTypeReadsAsTheCallersDefault) {
     EXPECT_EQ(store.getFloat(c.key, -1), c.asFloat) << c.key;
     EXPECT_EQ(store.getString(c.key, "d"), c.asString) << c.key;
   }
+  // NaN cannot be stored; the old value stays and the refusal is logged.
+  store.setFloat("f", NAN);
+  EXPECT_EQ(store.getFloat("f"), 1.5f);
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].text, "preference store: \"f\" not set, NaN is not a storable value");
+  store.setFloat("inf", INFINITY);
   // Overwriting with another type replaces the value.
   store.setString("i", "now text");
   EXPECT_EQ(store.getInt("i", -1), -1);
   EXPECT_TRUE(store.flush());
-  EXPECT_EQ(PreferenceStore(dir.path()).getString("i"), "now text");
+  PreferenceStore again(dir.path());
+  EXPECT_EQ(again.getString("i"), "now text");
+  EXPECT_EQ(again.getFloat("inf"), INFINITY);
 }
 
 TEST_F(StoreTest, NothingReachesTheFileBeforeAFlush) {
