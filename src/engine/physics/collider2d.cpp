@@ -1,10 +1,6 @@
 #include "engine/physics/collider2d.hpp"
 
-#include "engine/core/fields.hpp"
 #include "engine/physics/box2d/world2d.hpp"
-
-PAWPARADE_REGISTER_COMPONENT(engine::BoxCollider2D, "Engine.BoxCollider2D");
-PAWPARADE_REGISTER_COMPONENT(engine::CircleCollider2D, "Engine.CircleCollider2D");
 
 namespace engine {
 

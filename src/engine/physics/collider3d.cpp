@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/fields.hpp"
 #include "engine/physics/bullet/world3d.hpp"
-
-PAWPARADE_REGISTER_COMPONENT(engine::BoxCollider3D, "Engine.BoxCollider3D");
-PAWPARADE_REGISTER_COMPONENT(engine::BowlCollider3D, "Engine.BowlCollider3D");
 
 namespace engine {
 

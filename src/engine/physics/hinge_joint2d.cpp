@@ -1,9 +1,6 @@
 #include "engine/physics/hinge_joint2d.hpp"
 
-#include "engine/core/fields.hpp"
 #include "engine/physics/box2d/world2d.hpp"
-
-PAWPARADE_REGISTER_COMPONENT(engine::HingeJoint2D, "Engine.HingeJoint2D");
 
 namespace engine {
 

@@ -1,8 +1,30 @@
 #include "engine/physics/physics_host.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/collider3d.hpp"
+#include "engine/physics/hinge_joint2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/physics3d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/physics/rigidbody3d.hpp"
+
+template <>
+struct engine::EnumNames<engine::RigidbodyType2D> {
+  static constexpr std::array<const char*, 3> names{"Dynamic", "Kinematic", "Static"};
+};
+
+// Every physics component is registered here rather than in its own file: each of them reaches
+// this file (through PhysicsHost::of), so a program that uses any one of them has all of them
+// for its scenes, whether or not it links this library whole.
+PAWPARADE_REGISTER_COMPONENT(engine::Rigidbody2D, "Engine.Rigidbody2D");
+PAWPARADE_REGISTER_COMPONENT(engine::BoxCollider2D, "Engine.BoxCollider2D");
+PAWPARADE_REGISTER_COMPONENT(engine::CircleCollider2D, "Engine.CircleCollider2D");
+PAWPARADE_REGISTER_COMPONENT(engine::HingeJoint2D, "Engine.HingeJoint2D");
+PAWPARADE_REGISTER_COMPONENT(engine::Rigidbody3D, "Engine.Rigidbody3D");
+PAWPARADE_REGISTER_COMPONENT(engine::BoxCollider3D, "Engine.BoxCollider3D");
+PAWPARADE_REGISTER_COMPONENT(engine::BowlCollider3D, "Engine.BowlCollider3D");
 
 namespace engine::detail {
 

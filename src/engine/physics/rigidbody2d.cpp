@@ -2,16 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/box2d/world2d.hpp"
-
-template <>
-struct engine::EnumNames<engine::RigidbodyType2D> {
-  static constexpr std::array<const char*, 3> names{"Dynamic", "Kinematic", "Static"};
-};
-
-PAWPARADE_REGISTER_COMPONENT(engine::Rigidbody2D, "Engine.Rigidbody2D");
 
 namespace engine {
 
@@ -62,6 +54,7 @@ float Rigidbody2D::angularVelocity() const {
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
   if (!checkFinite(degreesPerSecond, 0, "setAngularVelocity")) return;
+  if (fixedRotation) degreesPerSecond = 0;  // Box2D would still turn the body by it
   if (state_ && state_->body) state_->body->SetAngularVelocity(degreesPerSecond * kDegToRad);
   else angularVelocity_ = degreesPerSecond;
 }

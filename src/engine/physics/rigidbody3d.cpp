@@ -2,11 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/bullet/world3d.hpp"
-
-PAWPARADE_REGISTER_COMPONENT(engine::Rigidbody3D, "Engine.Rigidbody3D");
 
 namespace engine {
 

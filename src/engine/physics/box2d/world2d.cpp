@@ -210,7 +210,7 @@ void World2D::createBody(Body2D& b) {
     def.fixedRotation = b.fixedRotation;
     def.bullet = b.continuous;
     def.linearVelocity = toB2(rb.velocity_);
-    def.angularVelocity = rb.angularVelocity_ * kDegToRad;
+    def.angularVelocity = b.fixedRotation ? 0.0f : rb.angularVelocity_ * kDegToRad;
   } else {
     def.type = b2_staticBody;
     b.type = RigidbodyType2D::Static;
