@@ -1,0 +1,56 @@
+#pragma once
+// Plays the states of an animation table on its object: the frames go to the SpriteRenderer (or
+// UI Image) of the state's target, the tracks move their objects. play() starts a state by name
+// from its start or from a normalised time (0 the start, 1 the end; a looping state wraps), and
+// the pose shows at once; from the next frame the state runs at `speed` (0 holds it, 2 doubles
+// it). An unknown state is logged with the object and the table and changes nothing.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/render/animation/animation_table.hpp"
+
+namespace engine {
+
+class Animator : public Component {
+ public:
+  Ref<AnimationTable> controller;
+  float speed = 1;
+  std::string defaultState;  // empty: the table's own default
+
+  template <class V>
+  void fields(V& v) {
+    v("controller", controller);
+    v("speed", speed);
+    v("defaultState", defaultState);
+  }
+
+  void awake() override;
+  void update() override;
+
+  void play(std::string_view state, float normalizedTime = 0);
+  [[nodiscard]] bool hasState(std::string_view state) const;
+  // The state playing ("" before any), and how far into it: elapsed time over its length, which
+  // for a state that plays once keeps growing past 1 after it has ended.
+  [[nodiscard]] const std::string& currentState() const { return stateName_; }
+  [[nodiscard]] float normalizedTime() const;
+  [[nodiscard]] bool isPlaying(std::string_view state) const { return state_ && stateName_ == state; }
+  // A state that plays once has reached its end.
+  [[nodiscard]] bool finished() const;
+  // The frame index on show (−1 when the state has no frames).
+  [[nodiscard]] int frameIndex() const;
+
+ private:
+  void apply();
+
+  const AnimationState* state_ = nullptr;
+  const AnimationTable* table_ = nullptr;
+  std::string stateName_;
+  float time_ = 0;
+  std::uint64_t playedInFrame_ = 0;
+  bool reportedNoTable_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/render/camera.hpp"
+
+#include "engine/core/fields.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/render_service.hpp"
+
+namespace engine {
+
+Camera* Camera::main() {
+  World* w = World::currentOrNull();
+  if (!w) return nullptr;
+  Camera* first = nullptr;
+  for (Camera* c : w->findObjectsOfType<Camera>()) {
+    if (!c->enabled()) continue;
+    if (c->gameObject()->compareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+Viewport Camera::viewport() const {
+  if (auto* r = world().service<RenderService>()) return r->viewport();
+  return Viewport::fit(kCanvasWidth, kCanvasHeight);
+}
+
+float Camera::pixelsPerUnit() const {
+  float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+  return static_cast<float>(kCanvasHeight) / (2 * size);
+}
+
+Vector2 Camera::worldToLogical(Vector3 world) const {
+  Vector3 cam = transform().position();
+  float k = pixelsPerUnit();
+  return {(world.x - cam.x) * k + kCanvasWidth * 0.5f, kCanvasHeight * 0.5f - (world.y - cam.y) * k};
+}
+
+Vector3 Camera::logicalToWorld(Vector2 logical, float z) const {
+  Vector3 cam = transform().position();
+  float k = pixelsPerUnit();
+  return {cam.x + (logical.x - kCanvasWidth * 0.5f) / k, cam.y + (kCanvasHeight * 0.5f - logical.y) / k, z};
+}
+
+Vector3 Camera::worldToScreenPoint(Vector3 world) const {
+  Vector2 s = viewport().logicalToScreen(worldToLogical(world));
+  return {s.x, s.y, world.z - transform().position().z};
+}
+
+Vector3 Camera::screenToWorldPoint(Vector3 screen) const {
+  Vector2 logical = viewport().screenToLogical({screen.x, screen.y});
+  return logicalToWorld(logical, transform().position().z + screen.z);
+}
+
+Vector3 Camera::worldToViewportPoint(Vector3 world) const {
+  Vector2 l = worldToLogical(world);
+  return {l.x / kCanvasWidth, 1 - l.y / kCanvasHeight, world.z - transform().position().z};
+}
+
+PAWPARADE_REGISTER_COMPONENT(engine::Camera, "Engine.Camera");
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#include "engine/render/sdl/app_shell.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/log.hpp"
+#include "engine/render/sdl/sdl_backend.hpp"
+#include "engine/render/viewport.hpp"
+
+namespace engine::sdl {
+
+bool AppShell::displayAvailable() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+std::unique_ptr<AppShell> AppShell::open(const ShellOptions& options, std::string* why) {
+  std::unique_ptr<AppShell> shell(new AppShell());
+  shell->offscreen_ = options.offscreen || !displayAvailable();
+  if (shell->offscreen_) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (why) *why = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+
+  int w = options.width, h = options.height;
+  if (w <= 0 || h <= 0) {
+    int scale = 2;
+    SDL_Rect usable;
+    if (!shell->offscreen_ && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      scale = std::clamp(std::min((usable.w - 32) / kCanvasWidth, (usable.h - 64) / kCanvasHeight), 1, 4);
+    w = kCanvasWidth * scale;
+    h = kCanvasHeight * scale;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (shell->offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  shell->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!shell->window_) {
+    if (why) *why = std::string("cannot open the window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(shell->window_, kCanvasWidth / 2, kCanvasHeight / 2);
+
+  // Accelerated first; the software renderer draws the same pictures where there is no GPU.
+  if (!options.software && !shell->offscreen_) {
+    Uint32 rf = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    shell->renderer_ = SDL_CreateRenderer(shell->window_, -1, rf);
+    if (!shell->renderer_) Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+  }
+  if (!shell->renderer_)
+    shell->renderer_ = SDL_CreateRenderer(shell->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!shell->renderer_) {
+    if (why) *why = std::string("cannot create a renderer: ") + SDL_GetError();
+    SDL_DestroyWindow(shell->window_);
+    shell->window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(shell->renderer_, &info) == 0) {
+    shell->rendererName_ = info.name;
+    shell->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  if (options.fullscreen) shell->setFullscreen(true);
+  shell->lastTicks_ = shell->frameStart_ = SDL_GetPerformanceCounter();
+  return shell;
+}
+
+AppShell::~AppShell() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void AppShell::addEventHandler(std::function<void(const SDL_Event&)> handler) { handlers_.push_back(std::move(handler)); }
+
+void AppShell::handleWindowKeys(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+  SDL_Keycode k = e.key.keysym.sym;
+  bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+  if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) toggleFullscreen();
+}
+
+bool AppShell::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        break;
+      case SDL_KEYDOWN: handleWindowKeys(e); break;
+      default: break;
+    }
+    for (auto& h : handlers_) h(e);
+  }
+  return !quit_;
+}
+
+float AppShell::frameSeconds() {
+  Uint64 now = SDL_GetPerformanceCounter();
+  double s = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastTicks_ = now;
+  return static_cast<float>(std::clamp(s, 0.0, 0.25));
+}
+
+void AppShell::paceFrame(int fps) {
+  Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 target = freq / static_cast<Uint64>(std::max(1, fps));
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (!vsync_ && now - frameStart_ < target) {
+    Uint32 ms = static_cast<Uint32>((target - (now - frameStart_)) * 1000 / freq);
+    if (ms > 0) SDL_Delay(ms);
+  }
+  frameStart_ = SDL_GetPerformanceCounter();
+}
+
+std::unique_ptr<RenderBackend> AppShell::createBackend() { return std::make_unique<SdlBackend>(renderer_, window_); }
+
+void AppShell::setFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::warning(std::string("cannot change fullscreen: ") + SDL_GetError());
+}
+
+bool AppShell::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,80 @@
+#pragma once
+// The game's window on SDL2: it owns SDL's video and the event pump. Each frame pumpEvents()
+// reads every waiting event, handles the window's own (close, resize, F11 and Alt+Enter for
+// fullscreen) and hands every event to the registered handlers (the input backend's
+// handleEvent, for instance). The window is resizable and high-DPI aware: drawing uses the
+// drawable size, which the canvas fills by whole-number scales.
+//
+//   auto shell = engine::sdl::AppShell::open({}, &why);
+//   shell->addEventHandler([&](const SDL_Event& e) { sdlInput.handleEvent(e); });
+//   engine::RenderSystem render(world, shell->createBackend());
+//   while (shell->pumpEvents()) world.step(shell->frameSeconds());
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/render_backend.hpp"
+
+namespace engine::sdl {
+
+struct ShellOptions {
+  std::string title = "Paw Parade";
+  // No window on screen: SDL's offscreen driver and the software renderer. Chosen by itself
+  // when no display is available.
+  bool offscreen = false;
+  int width = 0, height = 0;  // 0: twice the canvas, or the largest whole multiple the screen holds
+  bool fullscreen = false;
+  bool vsync = true;
+  bool software = false;  // skip the accelerated renderer
+};
+
+class AppShell {
+ public:
+  [[nodiscard]] static std::unique_ptr<AppShell> open(const ShellOptions& options, std::string* why);
+  ~AppShell();
+  AppShell(const AppShell&) = delete;
+  AppShell& operator=(const AppShell&) = delete;
+
+  // True when a window system is reachable (an X11 or Wayland display is set).
+  [[nodiscard]] static bool displayAvailable();
+
+  void addEventHandler(std::function<void(const SDL_Event&)> handler);
+  // Reads the waiting events; false once the window was closed or SDL asked to quit.
+  bool pumpEvents();
+  void requestQuit() { quit_ = true; }
+  // Seconds since the previous call (at most 0.25: a long stall is not caught up).
+  [[nodiscard]] float frameSeconds();
+  // Waits out the rest of a 1/fps frame when the renderer does not wait for the display.
+  void paceFrame(int fps);
+
+  // A backend drawing into this window; the shell must outlive it.
+  [[nodiscard]] std::unique_ptr<RenderBackend> createBackend();
+  void setFullscreen(bool on);
+  [[nodiscard]] bool fullscreen() const;
+  void toggleFullscreen() { setFullscreen(!fullscreen()); }
+
+  [[nodiscard]] SDL_Window* window() const { return window_; }
+  [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
+  [[nodiscard]] bool offscreen() const { return offscreen_; }
+  [[nodiscard]] const std::string& rendererName() const { return rendererName_; }
+
+ private:
+  AppShell() = default;
+  void handleWindowKeys(const SDL_Event& e);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool offscreen_ = false;
+  bool vsync_ = false;
+  bool quit_ = false;
+  std::string rendererName_;
+  std::vector<std::function<void(const SDL_Event&)>> handlers_;
+  Uint64 lastTicks_ = 0;
+  Uint64 frameStart_ = 0;
+};
+
+}  // namespace engine::sdl

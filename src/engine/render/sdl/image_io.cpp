@@ -1,0 +1,88 @@
+// Image files through SDL_image.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/render/image.hpp"
+
+namespace engine {
+namespace {
+
+// Pictures larger than this on either side are refused before decoding (a hostile file could
+// otherwise ask for gigabytes).
+constexpr std::uint32_t kMaxSide = 16384;
+
+bool pngTooLarge(const std::filesystem::path& file, std::string* why) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char head[24] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  auto be32 = [&](int at) {
+    return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) | (std::uint32_t(head[at + 2]) << 8) |
+           std::uint32_t(head[at + 3]);
+  };
+  std::uint32_t w = be32(16), h = be32(20);
+  if (w <= kMaxSide && h <= kMaxSide) return false;
+  if (why) *why = file.string() + ": the image is " + std::to_string(w) + "×" + std::to_string(h) +
+                  " pixels, more than the " + std::to_string(kMaxSide) + " allowed on a side";
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<ImageData> loadImageFile(const std::filesystem::path& file, std::string* why) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    if (why) *why = file.string() + ": no such file";
+    return nullptr;
+  }
+  if (pngTooLarge(file, why)) return nullptr;
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) {
+    if (why) *why = file.string() + ": cannot decode the image (" + IMG_GetError() + ")";
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    if (why) *why = file.string() + ": cannot convert the image (" + SDL_GetError() + ")";
+    return nullptr;
+  }
+  if (rgba->w < 1 || rgba->h < 1 || static_cast<std::uint32_t>(rgba->w) > kMaxSide ||
+      static_cast<std::uint32_t>(rgba->h) > kMaxSide) {
+    if (why) *why = file.string() + ": unusable image size";
+    SDL_FreeSurface(rgba);
+    return nullptr;
+  }
+  std::vector<Rgba8> px(static_cast<std::size_t>(rgba->w) * rgba->h);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(px.data() + static_cast<std::size_t>(y) * rgba->w, static_cast<const char*>(rgba->pixels) + y * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  auto image = ImageData::fromPixels(rgba->w, rgba->h, std::move(px));
+  SDL_FreeSurface(rgba);
+  return image;
+}
+
+bool saveImagePng(const ImageData& image, const std::filesystem::path& file, std::string* why) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(image.pixels().data()), image.width(),
+                                                      image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    if (why) *why = std::string("cannot make a surface to save: ") + SDL_GetError();
+    return false;
+  }
+  int rc = IMG_SavePNG(s, file.string().c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    if (why) *why = file.string() + ": cannot write the PNG (" + IMG_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

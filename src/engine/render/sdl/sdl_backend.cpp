@@ -1,0 +1,265 @@
+#include "engine/render/sdl/sdl_backend.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+
+namespace engine::sdl {
+namespace {
+
+SDL_Rect toSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
+
+bool near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+
+int roundPx(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+
+}  // namespace
+
+SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Window* window, std::function<void()> release)
+    : renderer_(renderer), window_(window), release_(std::move(release)) {
+  text_ = std::make_unique<TextRenderer>(renderer_);
+}
+
+SdlBackend::~SdlBackend() {
+  text_.reset();
+  for (auto& [uid, c] : textures_) SDL_DestroyTexture(c.texture);
+  textures_.clear();
+  for (SDL_Texture* t : {canvas_, layer_, upload_})
+    if (t) SDL_DestroyTexture(t);
+  if (release_) release_();
+}
+
+int SdlBackend::outputWidth() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int SdlBackend::outputHeight() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void SdlBackend::ensureTargets() {
+  if (canvas_) return;
+  auto make = [&](int access, Uint32 format) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, access, kCanvasWidth, kCanvasHeight);
+    if (!t) Log::error(std::string("render: cannot make a canvas texture: ") + SDL_GetError());
+    else SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+  };
+  canvas_ = make(SDL_TEXTUREACCESS_TARGET, SDL_PIXELFORMAT_ARGB8888);
+  layer_ = make(SDL_TEXTUREACCESS_TARGET, SDL_PIXELFORMAT_ARGB8888);
+  upload_ = make(SDL_TEXTUREACCESS_STREAMING, SDL_PIXELFORMAT_RGBA32);
+  if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
+  if (upload_) SDL_SetTextureBlendMode(upload_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* SdlBackend::textureFor(const ImageData& image) {
+  auto it = textures_.find(image.uid());
+  if (it != textures_.end()) return it->second.texture;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width(), image.height());
+  if (!t) {
+    Log::error(std::string("render: cannot make a texture: ") + SDL_GetError());
+    textures_[image.uid()] = {image.weak_from_this(), nullptr};
+    return nullptr;
+  }
+  // The canvas is ARGB; keeping textures in its format spares a conversion on every copy.
+  std::vector<Uint32> argb(image.pixels().size());
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    Rgba8 p = image.pixels()[i];
+    argb[i] = (Uint32(p.a) << 24) | (Uint32(p.r) << 16) | (Uint32(p.g) << 8) | Uint32(p.b);
+  }
+  SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  textures_[image.uid()] = {image.weak_from_this(), t};
+  return t;
+}
+
+void SdlBackend::sweep() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.image.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlBackend::beginFrame() {
+  ensureTargets();
+  if (++frames_ % 120 == 0) sweep();
+  SDL_SetRenderTarget(renderer_, canvas_);
+  clip_.reset();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::clear(Rgba8 c) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::applyClip() {
+  if (clip_) {
+    SDL_Rect r = toSdl(*clip_);
+    SDL_RenderSetClipRect(renderer_, &r);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+}
+
+void SdlBackend::setClip(const PixelRect* clip) {
+  if (clip) clip_ = *clip;
+  else clip_.reset();
+  // Inside a layer, the layer's bounds stay the outer limit.
+  if (layerBounds_) {
+    PixelRect b = *layerBounds_;
+    if (clip_) {
+      int x0 = std::max(b.x, clip_->x), y0 = std::max(b.y, clip_->y);
+      int x1 = std::min(b.x + b.w, clip_->x + clip_->w), y1 = std::min(b.y + b.h, clip_->y + clip_->h);
+      b = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    SDL_Rect r = toSdl(b);
+    SDL_RenderSetClipRect(renderer_, &r);
+    return;
+  }
+  applyClip();
+}
+
+void SdlBackend::drawQuad(const QuadDraw& q) {
+  const Vector2* c = q.corners;
+  bool upright = near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x);
+  SDL_Texture* tex = q.image ? textureFor(*q.image) : nullptr;
+  if (q.image && !tex) return;
+  if (upright) {
+    float fx0 = std::min(c[0].x, c[1].x), fx1 = std::max(c[0].x, c[1].x);
+    float fy0 = std::min(c[0].y, c[3].y), fy1 = std::max(c[0].y, c[3].y);
+    // Whole pixels: the art stays on the canvas's grid and unscaled copies take SDL's fast path.
+    int x0 = roundPx(fx0), x1 = roundPx(fx1), y0 = roundPx(fy0), y1 = roundPx(fy1);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    if (!tex) {
+      SDL_SetRenderDrawBlendMode(renderer_, q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
+      SDL_RenderFillRect(renderer_, &dst);
+      return;
+    }
+    SDL_SetTextureColorMod(tex, q.color.r, q.color.g, q.color.b);
+    SDL_SetTextureAlphaMod(tex, q.color.a);
+    SDL_Rect src = toSdl(q.src);
+    int flip = SDL_FLIP_NONE;
+    if (c[1].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
+    if (c[3].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, tex, &src, &dst);
+    else SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return;
+  }
+  // Turned or sheared: two textured triangles.
+  float iw = q.image ? static_cast<float>(q.image->width()) : 1, ih = q.image ? static_cast<float>(q.image->height()) : 1;
+  float u0 = q.src.x / iw, v0 = q.src.y / ih, u1 = (q.src.x + q.src.w) / iw, v1 = (q.src.y + q.src.h) / ih;
+  SDL_Color col{q.color.r, q.color.g, q.color.b, q.color.a};
+  SDL_Vertex v[4] = {{{c[0].x, c[0].y}, col, {u0, v0}}, {{c[1].x, c[1].y}, col, {u1, v0}},
+                     {{c[2].x, c[2].y}, col, {u1, v1}}, {{c[3].x, c[3].y}, col, {u0, v1}}};
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+}
+
+void SdlBackend::drawTriangles(const ImageData* image, std::span<const VertexDraw> vs) {
+  SDL_Texture* tex = image ? textureFor(*image) : nullptr;
+  if (image && !tex) return;
+  vertices_.clear();
+  for (const VertexDraw& v : vs)
+    vertices_.push_back({{v.position.x, v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+}
+
+bool SdlBackend::drawText(const TextDraw& t) { return text_->draw(t); }
+
+void SdlBackend::beginLayer(PixelRect bounds) {
+  ensureTargets();
+  if (!layer_) return;
+  SDL_SetRenderTarget(renderer_, layer_);
+  SDL_Rect r = toSdl(bounds);
+  SDL_RenderSetClipRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderFillRect(renderer_, &r);
+  layerBounds_ = bounds;
+  setClip(clip_ ? &*clip_ : nullptr);
+}
+
+void SdlBackend::endLayer(const std::function<void(Rgba8*, PixelRect)>& filter) {
+  if (!layer_ || !layerBounds_) return;
+  PixelRect b = *layerBounds_;
+  layerBounds_.reset();
+  readBack_.resize(static_cast<std::size_t>(b.w) * b.h);
+  SDL_Rect r = toSdl(b);
+  bool ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, readBack_.data(), b.w * 4) == 0;
+  SDL_SetRenderTarget(renderer_, canvas_);
+  applyClip();
+  if (!ok) return;
+  filter(readBack_.data(), b);
+  SDL_UpdateTexture(upload_, &r, readBack_.data(), b.w * 4);
+  SDL_RenderCopy(renderer_, upload_, &r, &r);
+}
+
+void SdlBackend::present(const Viewport& v) {
+  text_->endFrame();
+  if (!canvas_) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect dst{v.x, v.y, v.width, v.height};
+  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+std::shared_ptr<ImageData> SdlBackend::captureCanvas(std::string* why) {
+  if (!canvas_) {
+    if (why) *why = "no frame has been drawn yet";
+    return nullptr;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, canvas_);
+  auto image = ImageData::create(kCanvasWidth, kCanvasHeight);
+  int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(), kCanvasWidth * 4);
+  SDL_SetRenderTarget(renderer_, previous);
+  if (previous == canvas_) applyClip();
+  if (rc != 0) {
+    if (why) *why = std::string("cannot read the canvas back: ") + SDL_GetError();
+    return nullptr;
+  }
+  for (int i = 0; i < kCanvasWidth * kCanvasHeight; ++i) image->data()[i].a = 255;
+  return image;
+}
+
+bool SdlBackend::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlBackend::setFullscreen(bool on) {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::warning(std::string("render: cannot change fullscreen: ") + SDL_GetError());
+}
+
+}  // namespace engine::sdl

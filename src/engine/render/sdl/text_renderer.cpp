@@ -1,0 +1,267 @@
+#include "engine/render/sdl/text_renderer.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.hpp"
+
+namespace engine::sdl {
+namespace {
+
+// Bytes of the UTF-8 character starting at s[i] (1 for a stray byte).
+std::size_t charLength(const std::string& s, std::size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  return std::min(n, s.size() - i);
+}
+
+char32_t decode(const std::string& s, std::size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  std::size_t n = charLength(s, i);
+  if (n == 1) return c;
+  char32_t cp = c & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+
+// Scripts written without spaces: a line may break between any two of their characters.
+bool breaksAnywhere(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0x3000 && c <= 0x303F);
+}
+
+// Punctuation that must not start a line (。、」 and friends).
+bool noLineStart(char32_t c) {
+  static const char32_t kList[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'！', U'？', U'ー',
+                                   U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'…',
+                                   U',', U'.', U'!', U'?', U')', U':', U';'};
+  return std::find(std::begin(kList), std::end(kList), c) != std::end(kList);
+}
+
+int measure(TTF_Font* f, const std::string& s) {
+  int w = 0, h = 0;
+  if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+}  // namespace
+
+std::optional<FontFile> findFont(const std::string& family, bool& substituted) {
+  substituted = false;
+  static const bool ready = FcInit();
+  if (!ready) return std::nullopt;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!pat) return std::nullopt;
+  if (family == kDefaultFontFamily) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!match) return std::nullopt;
+  FontFile out;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) out.file = reinterpret_cast<char*>(file);
+  int index = 0;
+  if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+  bool same = false;
+  FcChar8* fam = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
+    if (i == 0) out.family = reinterpret_cast<char*>(fam);
+    if (FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) same = true;
+  }
+  FcPatternDestroy(match);
+  if (out.file.empty()) return std::nullopt;
+  substituted = !same;
+  return out;
+}
+
+std::vector<std::string> breakLines(TTF_Font* f, const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!para.empty() && para.back() == '\r') para.pop_back();
+    if (width <= 0 || measure(f, para) <= width) {
+      lines.push_back(para);
+    } else {
+      std::size_t pos = 0;
+      while (pos < para.size()) {
+        std::string rest = para.substr(pos);
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(f, rest.c_str(), width, &extent, &count) != 0) count = static_cast<int>(rest.size());
+        // count is in characters; find the byte where they end.
+        std::size_t cut = 0;
+        for (int k = 0; k < count && cut < rest.size(); ++k) cut += charLength(rest, cut);
+        if (cut >= rest.size()) {
+          lines.push_back(rest);
+          break;
+        }
+        if (cut == 0) cut = charLength(rest, 0);  // at least one character a line
+        // The last place at or before the cut where a line may end.
+        std::size_t brk = 0;
+        for (std::size_t i = 0; i < cut; i += charLength(rest, i)) {
+          char32_t c = decode(rest, i);
+          std::size_t next = i + charLength(rest, i);
+          char32_t after = next < rest.size() ? decode(rest, next) : 0;
+          if (c == U' ' || ((breaksAnywhere(c) || breaksAnywhere(after)) && !noLineStart(after))) brk = next;
+        }
+        if (brk == 0) brk = cut;
+        std::string line = rest.substr(0, brk);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+        pos += brk;
+        while (pos < para.size() && para[pos] == ' ') ++pos;
+      }
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) Log::error(std::string("text: SDL_ttf cannot start: ") + TTF_GetError());
+}
+
+TextRenderer::~TextRenderer() {
+  for (auto& [id, e] : cache_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* TextRenderer::font(const std::string& familyIn, int pixelSize, const std::string& objectPath) {
+  if (!ttfReady_) return nullptr;
+  const std::string family = familyIn.empty() ? kDefaultFontFamily : familyIn;
+  auto fam = families_.find(family);
+  if (fam == families_.end()) {
+    bool substituted = false;
+    auto found = findFont(family, substituted);
+    if (!found) {
+      Log::error("text on \"" + objectPath + "\": font family \"" + family + "\" cannot be found; the label is not drawn");
+    } else if (substituted) {
+      Log::warning("text on \"" + objectPath + "\": font family \"" + family + "\" is not installed; using \"" +
+                   found->family + "\" (" + found->file + ")");
+    }
+    fam = families_.emplace(family, found).first;
+  }
+  if (!fam->second) return nullptr;
+  auto key = std::make_pair(family, pixelSize);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFontIndex(fam->second->file.c_str(), pixelSize, fam->second->index);
+  if (!f) Log::error("text on \"" + objectPath + "\": cannot open " + fam->second->file + ": " + TTF_GetError());
+  fonts_.emplace(key, f);
+  return f;
+}
+
+bool TextRenderer::make(Entry& e, TTF_Font* f, const std::string& text, int boxW, int boxH) {
+  if (e.texture) SDL_DestroyTexture(e.texture);
+  e.texture = nullptr;
+  e.width = e.height = 0;
+  std::vector<std::string> lines = breakLines(f, text, e.style.wrap ? boxW : 0);
+  int skip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(f) * e.style.lineSpacing)));
+  int lineH = TTF_FontHeight(f);
+  if (e.style.truncate && boxH > 0) {
+    std::size_t fit = 0;
+    while (fit < lines.size() && static_cast<int>(fit) * skip + lineH <= boxH) ++fit;
+    lines.resize(fit);
+  }
+  if (lines.empty()) return true;
+  std::vector<SDL_Surface*> rendered;
+  int maxW = 0;
+  for (const std::string& l : lines) {
+    SDL_Surface* s = l.empty() ? nullptr : TTF_RenderUTF8_Blended(f, l.c_str(), SDL_Color{255, 255, 255, 255});
+    rendered.push_back(s);
+    if (s) maxW = std::max(maxW, s->w);
+  }
+  int texW = std::max(maxW, boxW);
+  int texH = skip * static_cast<int>(lines.size() - 1) + lineH;
+  if (texW <= 0 || texH <= 0) {
+    for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
+    return true;
+  }
+  SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, texW, texH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (all) {
+    SDL_FillRect(all, nullptr, 0);
+    int column = static_cast<int>(e.style.alignment) % 3;
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+      SDL_Surface* s = rendered[i];
+      if (!s) continue;
+      int x = column == 0 ? 0 : column == 1 ? (texW - s->w) / 2 : texW - s->w;
+      SDL_Rect dst{x, static_cast<int>(i) * skip, s->w, s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, all, &dst);
+    }
+    e.texture = SDL_CreateTextureFromSurface(renderer_, all);
+    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    e.width = texW;
+    e.height = texH;
+    SDL_FreeSurface(all);
+  }
+  for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
+  return true;
+}
+
+bool TextRenderer::draw(const TextDraw& t) {
+  float x0 = t.corners[0].x, y0 = t.corners[0].y, x1 = x0, y1 = y0;
+  for (const Vector2& c : t.corners) {
+    x0 = std::min(x0, c.x);
+    y0 = std::min(y0, c.y);
+    x1 = std::max(x1, c.x);
+    y1 = std::max(y1, c.y);
+  }
+  int boxX = static_cast<int>(std::lround(x0)), boxY = static_cast<int>(std::lround(y0));
+  int boxW = static_cast<int>(std::lround(x1)) - boxX, boxH = static_cast<int>(std::lround(y1)) - boxY;
+  int pixelSize = std::max(1, static_cast<int>(std::lround(t.style->fontSize * t.scale)));
+
+  std::uint64_t key = (std::uint64_t(t.owner.index) << 32) | t.owner.generation;
+  Entry& e = cache_[key];
+  e.lastFrame = frame_;
+  bool made = false;
+  if (e.pixelSize != pixelSize || e.boxW != boxW || e.boxH != boxH || !(e.style == *t.style) || e.text != t.text) {
+    TTF_Font* f = font(t.style->family, pixelSize, t.objectPath ? *t.objectPath : std::string("?"));
+    e.text = std::string(t.text);
+    e.style = *t.style;
+    e.pixelSize = pixelSize;
+    e.boxW = boxW;
+    e.boxH = boxH;
+    if (!f) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+      return false;
+    }
+    made = make(e, f, e.text, boxW, boxH);
+  }
+  if (!e.texture) return made;
+  int column = static_cast<int>(t.style->alignment) % 3, row = static_cast<int>(t.style->alignment) / 3;
+  int x = column == 0 ? boxX : column == 1 ? boxX + (boxW - e.width) / 2 : boxX + boxW - e.width;
+  int y = row == 0 ? boxY : row == 1 ? boxY + (boxH - e.height) / 2 : boxY + boxH - e.height;
+  SDL_SetTextureColorMod(e.texture, t.color.r, t.color.g, t.color.b);
+  SDL_SetTextureAlphaMod(e.texture, t.color.a);
+  SDL_Rect dst{x, y, e.width, e.height};
+  SDL_RenderCopy(renderer_, e.texture, nullptr, &dst);
+  return made;
+}
+
+void TextRenderer::endFrame() {
+  ++frame_;
+  if (frame_ % 120 != 0) return;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (frame_ - it->second.lastFrame > 300) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine::sdl

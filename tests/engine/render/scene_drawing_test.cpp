@@ -1,0 +1,216 @@
+// Sprites on the offscreen backend: which one wins at an overlap, sorting groups, masks, flips,
+// tints, cameras — read back as canvas pixels.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_builder.hpp"
+#include "render_fixture.hpp"
+
+using engine::Rgba8;
+using engine::Vector2;
+using render_test::kBlack;
+using render_test::kBlue;
+using render_test::kGreen;
+using render_test::kRed;
+using render_test::kWhite;
+
+namespace {
+
+class SceneDrawing : public render_test::RenderFixture {
+ protected:
+  void SetUp() override { camera(); }
+
+  // A disc of radius r texels, opaque inside.
+  engine::Sprite* disc(int r, Rgba8 colour) {
+    auto img = engine::ImageData::create(2 * r, 2 * r);
+    for (int y = 0; y < 2 * r; ++y)
+      for (int x = 0; x < 2 * r; ++x) {
+        float dx = x + 0.5f - r, dy = y + 0.5f - r;
+        if (dx * dx + dy * dy <= float(r * r)) img->set(x, y, colour);
+      }
+    return own(std::make_unique<engine::Sprite>(img, engine::PixelRect{0, 0, 2 * r, 2 * r}));
+  }
+};
+
+TEST_F(SceneDrawing, HigherSortingOrderWinsAtAnOverlap) {
+  // Created in an order that differs from their sorting orders.
+  spriteAt("Top", solid(40, 40, kRed), {0, 0}, 10);
+  spriteAt("Bottom", solid(40, 40, kGreen), {20, 0}, -3);
+  spriteAt("Middle", solid(40, 40, kBlue), {10, 10}, 5);
+  auto img = frame();
+  keep(*img, "sorting-orders");
+
+  struct Case {
+    Vector2 point;
+    Rgba8 expected;
+  } cases[] = {
+      {{5, 5}, kRed},     // all three overlap: order 10
+      {{25, -15}, kGreen}, // only the bottom one reaches here
+      {{25, 25}, kBlue},  // middle over bottom
+      {{-50, -50}, kBlack},
+  };
+  for (const Case& c : cases) EXPECT_EQ(at(*img, c.point), c.expected) << c.point.x << "," << c.point.y;
+}
+
+TEST_F(SceneDrawing, SameOrderFallsBackToDepthThenHierarchy) {
+  auto* far = spriteAt("Far", solid(20, 20, kRed), {0, 0}, 0);
+  far->transform().setPosition({0, 0, 5});
+  spriteAt("Near", solid(20, 20, kGreen), {0, 0}, 0);  // created later but nearer: drawn last anyway
+  spriteAt("Later", solid(20, 20, kBlue), {100, 0}, 0);
+  spriteAt("Latest", solid(20, 20, kWhite), {105, 0}, 0);
+  auto img = frame();
+  EXPECT_EQ(at(*img, {0, 0}), kGreen);
+  EXPECT_EQ(at(*img, {102, 0}), kWhite);  // equal order and depth: the later object on top
+}
+
+TEST_F(SceneDrawing, SortingGroupDrawsItsSubtreeAtItsOwnOrder) {
+  struct Case {
+    int groupOrder;
+    int childOrder;
+    Rgba8 expected;  // at the overlap with an outside sprite of order 10
+  } cases[] = {
+      {5, 100, kGreen},  // the group sorts at 5, below 10, whatever its child says
+      {20, -100, kRed},  // the group sorts at 20, above 10
+  };
+  for (const Case& c : cases) {
+    auto* group = world().createObject("Group");
+    group->addComponent<engine::SortingGroup>()->sortingOrder = c.groupOrder;
+    spriteAt("Child", solid(30, 30, kRed), {0, 0}, c.childOrder, group);
+    auto* outside = spriteAt("Outside", solid(30, 30, kGreen), {10, 0}, 10);
+    auto img = frame();
+    if (c.groupOrder == 5) keep(*img, "sorting-group");
+    EXPECT_EQ(at(*img, {5, 0}), c.expected) << "group " << c.groupOrder;
+    EXPECT_EQ(at(*img, {-10, 0}), kRed);
+    world().destroy(group);
+    world().destroy(outside->gameObject());
+    step();
+  }
+}
+
+TEST_F(SceneDrawing, InsideAGroupTheChildrenKeepTheirOwnOrder) {
+  auto* group = world().createObject("Group");
+  group->addComponent<engine::SortingGroup>()->sortingOrder = 0;
+  spriteAt("Upper", solid(20, 20, kBlue), {0, 0}, 7, group);
+  spriteAt("Lower", solid(20, 20, kRed), {5, 0}, 2, group);
+  auto img = frame();
+  EXPECT_EQ(at(*img, {3, 0}), kBlue);
+}
+
+TEST_F(SceneDrawing, SpriteMasksClipTheSpritesThatAskForIt) {
+  struct Case {
+    const char* name;
+    bool round;
+    float turn;
+    engine::MaskInteraction mode;
+    Vector2 inside, outside;  // a point the masked sprite must show at, and one it must not
+  } cases[] = {
+      {"rectangle", false, 0, engine::MaskInteraction::VisibleInsideMask, {0, 0}, {25, 0}},
+      {"disc", true, 0, engine::MaskInteraction::VisibleInsideMask, {0, 0}, {17, 17}},
+      {"turned rectangle", false, 45, engine::MaskInteraction::VisibleInsideMask, {0, 18}, {12, 12}},
+      {"outside disc", true, 0, engine::MaskInteraction::VisibleOutsideMask, {17, 17}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto* maskObj = world().createObject("Mask");
+    maskObj->transform().setLocalEulerAngles({0, 0, c.turn});
+    auto* mask = maskObj->addComponent<engine::SpriteMask>();
+    mask->sprite = c.round ? disc(20, kWhite) : solid(26, 26, kWhite);
+    auto* masked = spriteAt("Masked", solid(60, 60, kBlue), {0, 0}, 1);
+    masked->maskInteraction = c.mode;
+    auto* plain = spriteAt("Plain", solid(10, 10, kGreen), {50, 0}, 0);  // not masked: always drawn
+    auto img = frame();
+    keep(*img, std::string("mask-") + c.name);
+    EXPECT_EQ(at(*img, c.inside), kBlue) << c.name;
+    EXPECT_EQ(at(*img, c.outside), kBlack) << c.name;
+    EXPECT_EQ(at(*img, {50, 0}), kGreen) << c.name;
+    world().destroy(maskObj);
+    world().destroy(masked->gameObject());
+    world().destroy(plain->gameObject());
+    step();
+  }
+}
+
+TEST_F(SceneDrawing, MaskInASortingGroupOnlyReachesThatGroup) {
+  auto* group = world().createObject("Window");
+  group->addComponent<engine::SortingGroup>();
+  auto* maskObj = world().createObject("Mask", group);
+  maskObj->addComponent<engine::SpriteMask>()->sprite = solid(20, 20, kWhite);
+  auto* inGroup = spriteAt("InGroup", solid(40, 40, kBlue), {0, 0}, 0, group);
+  inGroup->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+  auto* elsewhere = spriteAt("Elsewhere", solid(40, 40, kRed), {100, 0}, 0);
+  elsewhere->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+  auto img = frame();
+  EXPECT_EQ(at(*img, {0, 0}), kBlue);
+  EXPECT_EQ(at(*img, {15, 0}), kBlack);
+  EXPECT_EQ(at(*img, {100, 0}), kBlack);  // asks for a mask but none reaches it
+}
+
+TEST_F(SceneDrawing, FlipsMirrorAboutThePivotAndTintsBlend) {
+  auto img2 = engine::ImageData::create(20, 10, kRed);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 10; x < 20; ++x) img2->set(x, y, kGreen);
+  auto* halves = own(std::make_unique<engine::Sprite>(img2, engine::PixelRect{0, 0, 20, 10}));
+  auto* plain = spriteAt("Plain", halves, {-100, 0}, 0);
+  auto* flipped = spriteAt("Flipped", halves, {100, 0}, 0);
+  flipped->flipX = true;
+  spriteAt("White", solid(10, 10, kWhite), {0, 0}, 0);
+  auto* tinted = spriteAt("Tinted", solid(10, 10, kWhite), {0, 0}, 1);
+  tinted->color = {1, 0, 0, 0.5f};
+  auto img = frame();
+  EXPECT_EQ(at(*img, {-105, 0}), kRed);
+  EXPECT_EQ(at(*img, {-95, 0}), kGreen);
+  EXPECT_EQ(at(*img, {95, 0}), kGreen);
+  EXPECT_EQ(at(*img, {105, 0}), kRed);
+  Rgba8 mixed = at(*img, {0, 0});
+  EXPECT_EQ(mixed.r, 255);
+  EXPECT_NEAR(mixed.g, 128, 2);
+  (void)plain;
+}
+
+TEST_F(SceneDrawing, TheCameraDecidesWhatLandsWhere) {
+  auto* cam = engine::Camera::main();
+  cam->transform().setPosition({400, 300, -10});
+  cam->orthographicSize = 93.75f;  // zoomed in 2×
+  spriteAt("Thing", solid(10, 10, kRed, {0, 0}), {400, 300}, 0);
+  auto img = frame();
+  // The sprite's bottom-left corner sits at the view's centre and covers 20×20 canvas pixels.
+  EXPECT_EQ(img->at(334, 187), kRed);
+  EXPECT_EQ(img->at(352, 169), kRed);
+  EXPECT_EQ(img->at(355, 166), kBlack);
+  EXPECT_EQ(img->at(330, 190), kBlack);
+}
+
+TEST_F(SceneDrawing, CamerasDrawInDepthOrderAndCullByLayer) {
+  auto* second = world().createObject("Second");
+  second->transform().setPosition({0, 0, -10});
+  auto* cam2 = second->addComponent<engine::Camera>();
+  cam2->depth = 1;
+  cam2->clearFlags = engine::CameraClear::Nothing;
+  cam2->cullingMask = 1u << 5;
+  auto* ui = spriteAt("OnLayer5", solid(10, 10, kGreen), {0, 0}, -100);
+  ui->gameObject()->setLayer(5);
+  spriteAt("Field", solid(30, 30, kRed), {0, 0}, 100);
+  auto img = frame();
+  EXPECT_EQ(at(*img, {0, 0}), kGreen);  // the second camera draws after the first
+  EXPECT_EQ(at(*img, {12, 0}), kRed);
+}
+
+TEST_F(SceneDrawing, MissingSpriteInSceneDataLoadsWithAPlaceholder) {
+  std::string scene = R"({"objects": [
+    {"name": "Sign", "components": [{"type": "Engine.SpriteRenderer", "fields": {"sprite": "Signs/Nowhere"}}]}
+  ]})";
+  assetDir.write("Scenes/Signs.json", scene);
+  ASSERT_TRUE(world().loadScene("Signs").ok());
+  camera();
+  auto img = frame();
+  Rgba8 p = at(*img, {0, 0});
+  EXPECT_TRUE(p == (Rgba8{255, 0, 255, 255}) || p == kBlack) << p;
+  EXPECT_EQ(at(*img, {-6, 6}), (Rgba8{255, 0, 255, 255}));  // the checker's magenta
+  // One line with the file, the object, the field and the asset path.
+  std::string line = logged(engine::LogLevel::Error, {"Signs.json", "Sign", "Engine.SpriteRenderer.sprite", "Signs/Nowhere", "placeholder"});
+  EXPECT_FALSE(line.empty());
+}
+
+}  // namespace
