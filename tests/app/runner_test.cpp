@@ -78,6 +78,8 @@ TEST_F(RunnerRun, ExampleSceneRunsAndDumpsObjectsAndLog) {
   EXPECT_THAT(lines, testing::Contains("Greeter: hello, Windmill"));
   EXPECT_THAT(lines, testing::Contains("Sparks: made Sparks/Spark3"));
   EXPECT_THAT(lines, testing::Contains("Sparks/Spark1 is gone"));
+  EXPECT_THAT(lines, testing::Contains("PhysicsDemo/Walker: trigger enter Gate (tag Goal)"));
+  EXPECT_THAT(lines, testing::Contains("PhysicsDemo/Gate: trigger enter Walker (tag Player)"));
   // The same seed and input give the same run.
   sim::Options again = o;
   again.dump = dir.path() / "again.json";
