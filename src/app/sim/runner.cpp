@@ -1,6 +1,9 @@
 #include "app/sim/runner.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -77,70 +80,52 @@ std::string usage() {
 std::optional<Options> parseArguments(const std::vector<std::string>& args, std::string& error) {
   Options o;
   o.assets = defaultAssets();
+  // Each option with a value: how to read it into the options, and what it needs when it cannot.
+  using Reader = std::function<bool(const std::string&)>;
+  const std::vector<std::tuple<const char*, Reader, const char*>> valued = {
+      {"--scene", [&](const std::string& v) { return o.scene = v, true; }, ""},
+      {"--assets", [&](const std::string& v) { return o.assets = v, true; }, ""},
+      {"--input", [&](const std::string& v) { return o.input = v, true; }, ""},
+      {"--data-dir", [&](const std::string& v) { return o.dataDir = v, true; }, ""},
+      {"--dump", [&](const std::string& v) { return o.dump = v, true; }, ""},
+      {"--frames", [&](const std::string& v) { return parseNumber(v, o.frames); }, "a whole number"},
+      {"--seed", [&](const std::string& v) { return parseNumber(v, o.seed); }, "a whole number"},
+      {"--dt", [&](const std::string& v) { return parseFloat(v, o.dt) && o.dt > 0 && o.dt <= 1; },
+       "a number of seconds above 0 and at most 1"},
+      {"--screenshot",
+       [&](const std::string& v) {
+         auto colon = v.find(':');
+         Screenshot shot;
+         if (colon == std::string::npos || colon + 1 == v.size() || !parseNumber(v.substr(0, colon), shot.frame))
+           return false;
+         shot.file = v.substr(colon + 1);
+         o.screenshots.push_back(shot);
+         return true;
+       },
+       "FRAME:PATH"},
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> const std::string* {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return nullptr;
-      }
-      return &args[++i];
-    };
     if (a == "--help" || a == "-h") {
       o.help = true;
-    } else if (a == "--quiet") {
+      continue;
+    }
+    if (a == "--quiet") {
       o.quiet = true;
-    } else if (a == "--scene") {
-      auto* v = value();
-      if (!v) return std::nullopt;
-      o.scene = *v;
-    } else if (a == "--assets") {
-      auto* v = value();
-      if (!v) return std::nullopt;
-      o.assets = *v;
-    } else if (a == "--frames") {
-      auto* v = value();
-      if (!v || !parseNumber(*v, o.frames)) {
-        if (v) error = "--frames needs a whole number, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--dt") {
-      auto* v = value();
-      if (!v || !parseFloat(*v, o.dt) || !(o.dt > 0) || o.dt > 1) {
-        if (v) error = "--dt needs a number of seconds above 0 and at most 1, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--seed") {
-      auto* v = value();
-      if (!v || !parseNumber(*v, o.seed)) {
-        if (v) error = "--seed needs a whole number, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--input") {
-      auto* v = value();
-      if (!v) return std::nullopt;
-      o.input = *v;
-    } else if (a == "--data-dir") {
-      auto* v = value();
-      if (!v) return std::nullopt;
-      o.dataDir = *v;
-    } else if (a == "--dump") {
-      auto* v = value();
-      if (!v) return std::nullopt;
-      o.dump = *v;
-    } else if (a == "--screenshot") {
-      auto* v = value();
-      if (!v) return std::nullopt;
-      auto colon = v->find(':');
-      Screenshot s;
-      if (colon == std::string::npos || !parseNumber(v->substr(0, colon), s.frame) || colon + 1 == v->size()) {
-        error = "--screenshot needs FRAME:PATH, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-      s.file = v->substr(colon + 1);
-      o.screenshots.push_back(s);
-    } else {
+      continue;
+    }
+    auto option = std::find_if(valued.begin(), valued.end(), [&](auto& entry) { return a == std::get<0>(entry); });
+    if (option == valued.end()) {
       error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+    if (i + 1 >= args.size()) {
+      error = a + " needs a value";
+      return std::nullopt;
+    }
+    const std::string& v = args[++i];
+    if (!std::get<1>(*option)(v)) {
+      error = a + " needs " + std::get<2>(*option) + ", not \"" + v + "\"";
       return std::nullopt;
     }
   }
