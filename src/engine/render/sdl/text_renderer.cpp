@@ -170,7 +170,8 @@ bool TextRenderer::make(Entry& e, TTF_Font* f, const std::string& text, int boxW
   int skip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(f) * e.style.lineSpacing)));
   int lineH = TTF_FontHeight(f);
   if (e.style.truncate && boxH > 0) {
-    std::size_t fit = 0;
+    // The first line always shows, even in a box lower than the font's line.
+    std::size_t fit = 1;
     while (fit < lines.size() && static_cast<int>(fit) * skip + lineH <= boxH) ++fit;
     lines.resize(fit);
   }
