@@ -1,8 +1,9 @@
 #pragma once
 // 3D colliders for the dice (Engine.BoxCollider3D) and their bowl (Engine.BowlCollider3D). Each
 // is made of boxes, so that every piece is convex: dice in a concave mesh never come to rest. A
-// collider belongs to the Rigidbody3D on its own object; without one it is static and follows
-// its transform. Sizes are local units (the transform's scale applies).
+// collider belongs to the nearest Rigidbody3D on its object or above it (one on a child object is
+// fixed to the body where it sits); without one it is static and follows its transform. Sizes are
+// local units (the transform's scale applies).
 //
 // A body touching another for the first time (after having touched nothing of it) gives both
 // objects' components onCollisionEnter3D after the step.

@@ -2,7 +2,7 @@
 // A 3D body (Engine.Rigidbody3D), made for the dice: moves its object in three dimensions, with
 // a full rotation, so that markers on its faces have world positions. Positions are world units,
 // velocities units per second, spin radians per second (the dice's numbers are written in those),
-// forces mass × units / s². It uses the 3D colliders on its own object.
+// forces mass × units / s². Its shape is made of the 3D colliders on its object and below it.
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"

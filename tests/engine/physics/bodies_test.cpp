@@ -214,6 +214,23 @@ TEST_F(BodyTest, DisabledBodiesLeaveTheWorldAndComeBackAtRestWhereTheirTransform
   EXPECT_EQ(o->getComponent<engine::Collider2D>()->attachedRigidbody(), &body(o));
 }
 
+TEST_F(BodyTest, AColliderMovedUnderABodyJoinsIt) {
+  auto* o = walker("Walker", {0, 0});
+  auto* pad = box("Pad", {40, 0}, {8, 8});
+  step(1);
+  EXPECT_EQ(pad->getComponent<engine::Collider2D>()->attachedRigidbody(), nullptr);
+  pad->setParent(o);
+  step(1);
+  EXPECT_EQ(pad->getComponent<engine::Collider2D>()->attachedRigidbody(), &body(o));
+  o->getComponent<physics_test::Walker>()->velocity = {0, 60};
+  step(61);
+  EXPECT_NEAR(pad->transform().position().x, 40, 1e-3f);
+  EXPECT_NEAR(pad->transform().position().y, 60, 1e-2f);
+  pad->setParent(nullptr);
+  step(1);
+  EXPECT_EQ(pad->getComponent<engine::Collider2D>()->attachedRigidbody(), nullptr);
+}
+
 TEST_F(BodyTest, BadValuesAreReportedAndLoseNothing) {
   auto* o = walker("Walker", {0, 0});
   body(o).setVelocity({30, 0});

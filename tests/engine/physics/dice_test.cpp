@@ -171,4 +171,23 @@ TEST_F(DiceTest, AFloatingDieTurnsWithoutGravityAndFallsWithIt) {
   EXPECT_EQ(die->getComponent<FirstTouch>()->firstTag, "Bowl");
 }
 
+TEST_F(DiceTest, AColliderBelowTheBodyIsPartOfItAndRemakingItRepeatsNoNotice) {
+  makeBowl(world());
+  auto* die = world().createObject("Die");
+  die->transform().setPosition({0, 0, -100});
+  auto* rb = die->addComponent<Rigidbody3D>();
+  die->addComponent<FirstTouch>();
+  auto* shape = world().createObject("Shape", die)->addComponent<engine::BoxCollider3D>();
+  step(120);
+  EXPECT_EQ(shape->attachedRigidbody(), rb);
+  EXPECT_NEAR(die->transform().position().z, -16, 1.0f);  // resting on the floor, not falling through
+  int touches = die->getComponent<FirstTouch>()->count;
+  EXPECT_GE(touches, 1);
+  // A changed setting makes the body anew; it still lies where it lay and says nothing new.
+  shape->friction = 0.9f;
+  step(10);
+  EXPECT_EQ(die->getComponent<FirstTouch>()->count, touches);
+  EXPECT_NEAR(die->transform().position().z, -16, 1.0f);
+}
+
 }  // namespace

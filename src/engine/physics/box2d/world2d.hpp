@@ -54,6 +54,7 @@ struct Collider2DState {
   std::unique_ptr<Body2D> lone;        // own static body while no rigidbody carries it
   b2Fixture* fixture = nullptr;
   bool needsHost = true;               // look (again) for the body that carries it
+  GameObject* parent = nullptr;        // its object's parent when that body was found
   int layer = 0;
   // What the fixture was made from, to notice changes.
   ColliderShape2D shape;

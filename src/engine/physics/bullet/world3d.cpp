@@ -76,7 +76,7 @@ void World3D::addBody(Rigidbody3D& rb) {
   rb.state_ = b.get();
   rb.world3d_ = this;
   bodies.push_back(std::move(b));
-  for (Collider3D* c : rb.gameObject()->getComponents<Collider3D>())
+  for (Collider3D* c : rb.gameObject()->getComponentsInChildren<Collider3D>(true))
     if (c->state_) c->state_->needsHost = true;
 }
 
@@ -149,10 +149,12 @@ void World3D::step(float dt) {
 
 void World3D::placeCollider(Collider3DState& c) {
   Collider3D& col = *c.owner;
+  if (col.gameObject()->parent() != c.parent) c.needsHost = true;  // moved to another parent
   if (c.needsHost) {
     Body3D* want = nullptr;
-    if (auto* rb = col.gameObject()->getComponent<Rigidbody3D>(); rb && rb->state_ && rb->world3d_ == this)
-      want = rb->state_;
+    for (GameObject* o = col.gameObject(); o && !want; o = o->parent())
+      if (auto* rb = o->getComponent<Rigidbody3D>(); rb && rb->state_ && rb->world3d_ == this) want = rb->state_;
+    c.parent = col.gameObject()->parent();
     if (!want) {
       if (!c.lone) {
         c.lone = std::make_unique<Body3D>();
@@ -181,8 +183,20 @@ void World3D::placeCollider(Collider3DState& c) {
   col.pieces(pieces);
   Vector3 scale = col.transform().lossyScale();
   int layer = std::clamp(col.gameObject()->layer(), 0, kLayerCount - 1);
+  // A collider on a child object: where it sits relative to its body.
+  Vector3 relPos{};
+  Quaternion relRot{};
+  if (col.gameObject() != c.host->object) {
+    Transform& bt = c.host->object->transform();
+    Quaternion inv = bt.rotation().inverse();
+    relPos = inv * (col.transform().position() - bt.position());
+    relRot = inv * col.transform().rotation();
+  }
   if (pieces != c.pieces || !(col.center == c.center) || !samePos(scale, c.scale) || col.friction != c.friction ||
-      col.bounciness != c.bounciness || layer != c.host->layer) {
+      col.bounciness != c.bounciness || layer != c.host->layer || !samePos(relPos, c.relPos) ||
+      !sameRot(relRot, c.relRot)) {
+    c.relPos = relPos;
+    c.relRot = relRot;
     c.pieces = std::move(pieces);
     c.center = col.center;
     c.scale = scale;
@@ -200,15 +214,27 @@ void World3D::rebuild(Body3D& b) {
     linear = b.body->getLinearVelocity();
     angular = b.body->getAngularVelocity();
   }
-  destroyBody(b);
+  destroyBody(b, false);  // the same body made anew: what it touched, it still touches
   b.dirty = false;
 
   // The shape: one box alone, or a compound of every piece of every collider.
+  Transform& t = b.object->transform();
+  b.pos = t.position();
+  b.rot = t.rotation();
+  btTransform bodyPose(toBt(b.rot), toBt(b.pos));
+
   auto compound = std::make_unique<btCompoundShape>();
   btBoxShape* single = nullptr;
   int count = 0;
   float friction = 0.6f, bounciness = 0;
   for (Collider3DState* c : b.colliders) {
+    // A collider on a child object sits where it was placed relative to the body.
+    btTransform placed = btTransform::getIdentity();
+    GameObject* own = c->owner->gameObject();
+    if (own != b.object) {
+      Transform& ct = own->transform();
+      placed = bodyPose.inverse() * btTransform(toBt(ct.rotation()), toBt(ct.position()));
+    }
     if (count == 0 && !b.colliders.empty()) {
       friction = std::isfinite(c->friction) ? std::clamp(c->friction, 0.0f, 1.0f) : 0.6f;
       bounciness = std::isfinite(c->bounciness) ? std::clamp(c->bounciness, 0.0f, 1.0f) : 0.0f;
@@ -229,8 +255,8 @@ void World3D::rebuild(Body3D& b) {
       auto box = std::make_unique<btBoxShape>(toBt(half));
       // Bullet keeps a margin inside each box; it must stay well below the box's size.
       box->setMargin(std::min(0.04f, smallest / kPpm3 * 0.1f));
-      btTransform local(toBt(p.rotation), toBt(centre));
-      bool plain = centre == Vector3{} && p.rotation == Quaternion{};
+      btTransform local = placed * btTransform(toBt(p.rotation), toBt(centre));
+      bool plain = centre == Vector3{} && p.rotation == Quaternion{} && own == b.object;
       if (count == 0 && plain) single = box.get();
       else single = nullptr;
       compound->addChildShape(local, box.get());
@@ -271,11 +297,8 @@ void World3D::rebuild(Body3D& b) {
   }
   btVector3 inertia(0, 0, 0);
   if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-  Transform& t = b.object->transform();
-  b.pos = t.position();
-  b.rot = t.rotation();
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-  info.m_startWorldTransform = btTransform(toBt(b.rot), toBt(b.pos));
+  info.m_startWorldTransform = bodyPose;
   info.m_friction = friction;
   info.m_restitution = bounciness;
   info.m_linearDamping = b.drag;
@@ -304,14 +327,14 @@ void World3D::rebuild(Body3D& b) {
   }
 }
 
-void World3D::destroyBody(Body3D& b) {
+void World3D::destroyBody(Body3D& b, bool forget) {
   if (b.body) {
     dynamics.removeRigidBody(b.body.get());
     b.body.reset();
   }
   b.shapes.clear();
   b.dirty = true;
-  forgetPairs(b.serial);
+  if (forget) forgetPairs(b.serial);
 }
 
 void World3D::forgetPairs(std::uint32_t serial) {

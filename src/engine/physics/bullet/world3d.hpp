@@ -48,9 +48,12 @@ struct Collider3DState {
   Body3D* host = nullptr;
   std::unique_ptr<Body3D> lone;
   bool needsHost = true;
+  GameObject* parent = nullptr;  // its object's parent when the host was found
   // What the host's shape was made from, to notice changes.
   std::vector<BoxPiece3D> pieces;
   Vector3 center{}, scale{1, 1, 1};
+  Vector3 relPos{};      // on a child object: its place relative to the body
+  Quaternion relRot{};
   float friction = 0, bounciness = 0;
   bool reportedBad = false;
 };
@@ -77,7 +80,7 @@ struct World3D {
   void step(float dt);
   void placeCollider(Collider3DState& c);
   void rebuild(Body3D& b);
-  void destroyBody(Body3D& b);
+  void destroyBody(Body3D& b, bool forget = true);
   void syncSettings(Body3D& b);
   void syncPose(Body3D& b);
   void limitSpin(Body3D& b);
