@@ -118,7 +118,7 @@ TEST_F(Buttons, PressedAndFocusedLooksTintTheButton) {
     x->colors.selectedColor = {1, 1, 0, 1};
   }
   a->select();
-  auto shot = frame();
+  auto shot = drawn();
   keep(*shot, "button-focus");
   EXPECT_EQ(at(*shot, {-60, 0}), (engine::Rgba8{255, 255, 0, 255})) << "A has the focus";
   EXPECT_EQ(at(*shot, {60, 0}), render_test::kWhite);

@@ -95,7 +95,7 @@ class RenderFixture : protected TempAssets, public testing_support::WorldFixture
   }
 
   // Steps one frame and returns the canvas as drawn.
-  std::shared_ptr<engine::ImageData> frame() {
+  std::shared_ptr<engine::ImageData> drawn() {
     step();
     std::string why;
     auto img = render_->captureFrame(true, &why);

@@ -40,7 +40,7 @@ TEST_F(SceneDrawing, HigherSortingOrderWinsAtAnOverlap) {
   spriteAt("Top", solid(40, 40, kRed), {0, 0}, 10);
   spriteAt("Bottom", solid(40, 40, kGreen), {20, 0}, -3);
   spriteAt("Middle", solid(40, 40, kBlue), {10, 10}, 5);
-  auto img = frame();
+  auto img = drawn();
   keep(*img, "sorting-orders");
 
   struct Case {
@@ -61,7 +61,7 @@ TEST_F(SceneDrawing, SameOrderFallsBackToDepthThenHierarchy) {
   spriteAt("Near", solid(20, 20, kGreen), {0, 0}, 0);  // created later but nearer: drawn last anyway
   spriteAt("Later", solid(20, 20, kBlue), {100, 0}, 0);
   spriteAt("Latest", solid(20, 20, kWhite), {105, 0}, 0);
-  auto img = frame();
+  auto img = drawn();
   EXPECT_EQ(at(*img, {0, 0}), kGreen);
   EXPECT_EQ(at(*img, {102, 0}), kWhite);  // equal order and depth: the later object on top
 }
@@ -80,7 +80,7 @@ TEST_F(SceneDrawing, SortingGroupDrawsItsSubtreeAtItsOwnOrder) {
     group->addComponent<engine::SortingGroup>()->sortingOrder = c.groupOrder;
     spriteAt("Child", solid(30, 30, kRed), {0, 0}, c.childOrder, group);
     auto* outside = spriteAt("Outside", solid(30, 30, kGreen), {10, 0}, 10);
-    auto img = frame();
+    auto img = drawn();
     if (c.groupOrder == 5) keep(*img, "sorting-group");
     EXPECT_EQ(at(*img, {5, 0}), c.expected) << "group " << c.groupOrder;
     EXPECT_EQ(at(*img, {-10, 0}), kRed);
@@ -95,7 +95,7 @@ TEST_F(SceneDrawing, InsideAGroupTheChildrenKeepTheirOwnOrder) {
   group->addComponent<engine::SortingGroup>()->sortingOrder = 0;
   spriteAt("Upper", solid(20, 20, kBlue), {0, 0}, 7, group);
   spriteAt("Lower", solid(20, 20, kRed), {5, 0}, 2, group);
-  auto img = frame();
+  auto img = drawn();
   EXPECT_EQ(at(*img, {3, 0}), kBlue);
 }
 
@@ -120,7 +120,7 @@ TEST_F(SceneDrawing, SpriteMasksClipTheSpritesThatAskForIt) {
     auto* masked = spriteAt("Masked", solid(60, 60, kBlue), {0, 0}, 1);
     masked->maskInteraction = c.mode;
     auto* plain = spriteAt("Plain", solid(10, 10, kGreen), {50, 0}, 0);  // not masked: always drawn
-    auto img = frame();
+    auto img = drawn();
     keep(*img, std::string("mask-") + c.name);
     EXPECT_EQ(at(*img, c.inside), kBlue) << c.name;
     EXPECT_EQ(at(*img, c.outside), kBlack) << c.name;
@@ -141,7 +141,7 @@ TEST_F(SceneDrawing, MaskInASortingGroupOnlyReachesThatGroup) {
   inGroup->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
   auto* elsewhere = spriteAt("Elsewhere", solid(40, 40, kRed), {100, 0}, 0);
   elsewhere->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
-  auto img = frame();
+  auto img = drawn();
   EXPECT_EQ(at(*img, {0, 0}), kBlue);
   EXPECT_EQ(at(*img, {15, 0}), kBlack);
   EXPECT_EQ(at(*img, {100, 0}), kBlack);  // asks for a mask but none reaches it
@@ -158,7 +158,7 @@ TEST_F(SceneDrawing, FlipsMirrorAboutThePivotAndTintsBlend) {
   spriteAt("White", solid(10, 10, kWhite), {0, 0}, 0);
   auto* tinted = spriteAt("Tinted", solid(10, 10, kWhite), {0, 0}, 1);
   tinted->color = {1, 0, 0, 0.5f};
-  auto img = frame();
+  auto img = drawn();
   EXPECT_EQ(at(*img, {-105, 0}), kRed);
   EXPECT_EQ(at(*img, {-95, 0}), kGreen);
   EXPECT_EQ(at(*img, {95, 0}), kGreen);
@@ -174,7 +174,7 @@ TEST_F(SceneDrawing, TheCameraDecidesWhatLandsWhere) {
   cam->transform().setPosition({400, 300, -10});
   cam->orthographicSize = 93.75f;  // zoomed in 2×
   spriteAt("Thing", solid(10, 10, kRed, {0, 0}), {400, 300}, 0);
-  auto img = frame();
+  auto img = drawn();
   // The sprite's bottom-left corner sits at the view's centre and covers 20×20 canvas pixels.
   EXPECT_EQ(img->at(334, 187), kRed);
   EXPECT_EQ(img->at(352, 169), kRed);
@@ -192,7 +192,7 @@ TEST_F(SceneDrawing, CamerasDrawInDepthOrderAndCullByLayer) {
   auto* ui = spriteAt("OnLayer5", solid(10, 10, kGreen), {0, 0}, -100);
   ui->gameObject()->setLayer(5);
   spriteAt("Field", solid(30, 30, kRed), {0, 0}, 100);
-  auto img = frame();
+  auto img = drawn();
   EXPECT_EQ(at(*img, {0, 0}), kGreen);  // the second camera draws after the first
   EXPECT_EQ(at(*img, {12, 0}), kRed);
 }
@@ -204,7 +204,7 @@ TEST_F(SceneDrawing, MissingSpriteInSceneDataLoadsWithAPlaceholder) {
   assetDir.write("Scenes/Signs.json", scene);
   ASSERT_TRUE(world().loadScene("Signs").ok());
   camera();
-  auto img = frame();
+  auto img = drawn();
   Rgba8 p = at(*img, {0, 0});
   EXPECT_TRUE(p == (Rgba8{255, 0, 255, 255}) || p == kBlack) << p;
   EXPECT_EQ(at(*img, {-6, 6}), (Rgba8{255, 0, 255, 255}));  // the checker's magenta

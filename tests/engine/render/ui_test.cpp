@@ -46,7 +46,7 @@ TEST_F(Ui, FilledImagesShowTheirFillAmount) {
       img->fillMethod = c.method;
       img->fillOrigin = c.origin;
       img->fillAmount = c.amount;
-      auto shot = frame();
+      auto shot = drawn();
       if (textured) keep(*shot, std::string("fill-") + c.name);
       EXPECT_EQ(at(*shot, c.shown), kRed) << c.name << (textured ? " (sprite)" : "");
       EXPECT_EQ(at(*shot, c.hidden), kBlack) << c.name << (textured ? " (sprite)" : "");
@@ -60,7 +60,7 @@ TEST_F(Ui, LaterSiblingsDrawOnTopAndAlphaBlends) {
   image("Back", {60, 60}, {0, 0}, {1, 0, 0, 1});
   image("Front", {20, 20}, {0, 0}, {1, 1, 1, 1});
   image("Veil", {20, 20}, {30, 0}, {0, 0, 0, 0.5f});
-  auto shot = frame();
+  auto shot = drawn();
   EXPECT_EQ(at(*shot, {0, 0}), kWhite);
   EXPECT_EQ(at(*shot, {-25, 0}), kRed);
   EXPECT_NEAR(at(*shot, {25, 0}).r, 128, 2);
@@ -72,7 +72,7 @@ TEST_F(Ui, CanvasSortsWithSpritesByItsOrder) {
   image("Fader", {200, 200}, {0, 0}, {0, 0, 1, 1});
   spriteAt("Below", solid(20, 20, kRed), {-30, 0}, 50);
   spriteAt("Above", solid(20, 20, kWhite), {30, 0}, 2000);  // the joined animal over the fader
-  auto shot = frame();
+  auto shot = drawn();
   EXPECT_EQ(at(*shot, {-30, 0}), (Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(at(*shot, {30, 0}), kWhite);
 }
@@ -88,7 +88,7 @@ TEST_F(Ui, LabelsDrawGlyphsInsideTheirRectangles) {
       {"Spanish", "¡Señor! ¿Mañana, qué?", -20},
   };
   for (const Line& l : lines) label(l.name, l.text, {300, 30}, {0, l.y}, 20);
-  auto shot = frame();
+  auto shot = drawn();
   keep(*shot, "labels");
   int inside = 0;
   for (const Line& l : lines) {
@@ -104,7 +104,7 @@ TEST_F(Ui, JapaneseDrawsRealGlyphsNotBoxes) {
   // Missing glyphs would draw the same box for every character; real ones differ.
   label("A", "あいう", {120, 30}, {-100, 0}, 20);
   label("B", "かきく", {120, 30}, {100, 0}, 20);
-  auto shot = frame();
+  auto shot = drawn();
   int diff = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 120; ++x) {
@@ -123,7 +123,7 @@ TEST_F(Ui, LabelsWrapBreakAndAlign) {
   auto* right = label("Right", "x", {100, 20}, {200, -150}, 14);
   right->alignment = engine::TextAnchor::UpperRight;
   (void)wrapped;
-  auto shot = frame();
+  auto shot = drawn();
   auto rowsLit = [&](float x0, float x1) {
     int rows = 0;
     for (float y = 100; y > -100; y -= 1) rows += litIn(*shot, x0, y - 1, x1, y) > 0;
@@ -157,7 +157,7 @@ TEST_F(Ui, LabelPixelsAreMadeOnlyWhenTheTextChanges) {
 TEST_F(Ui, UnknownFontFamilyIsReportedAndAnotherUsed) {
   auto* t = label("Odd", "abc", {100, 30}, {0, 0});
   t->font = "Nonexistent Family Qwzx";
-  auto shot = frame();
+  auto shot = drawn();
   EXPECT_FALSE(logged(engine::LogLevel::Warning, {"Canvas/Odd", "Nonexistent Family Qwzx"}).empty());
   EXPECT_GT(litIn(*shot, -50, -15, 50, 15), 0);
 }
@@ -208,7 +208,7 @@ TEST_F(Ui, ScrollRectClipsAndStopsAtItsEnds) {
   crt->pivot = {0.5f, 1};
   crt->setAnchoredPosition({0, 0});
   scroll->content = crt;
-  auto shot = frame();
+  auto shot = drawn();
   EXPECT_EQ(at(*shot, {0, 40}), kRed);
   EXPECT_EQ(at(*shot, {0, -60}), kBlack) << "the content below the view is clipped";
 
