@@ -315,9 +315,12 @@ bool parseRecipe(const std::string& text, const std::string& source, Recipe& out
     if (out.name.empty()) throw Failure{"the recipe has no \"sound NAME\""};
     if (out.voices.empty()) throw Failure{"the recipe has no voice"};
     for (const auto& v : out.voices) {
-      if (v.notes.empty()) {
-        lineNo = v.line;
-        throw Failure{"voice " + v.name + " has no notes"};
+      lineNo = v.line;
+      if (v.notes.empty()) throw Failure{"voice " + v.name + " has no notes"};
+      // A loop is as long as its longest voice; a shorter one would fall silent before the seam.
+      if (out.music && std::abs(v.end - out.voices[0].end) > 1e-6) {
+        throw Failure{"voice " + v.name + " lasts " + std::to_string(v.end) + " s but voice " + out.voices[0].name + " " +
+                      std::to_string(out.voices[0].end) + " s; music voices must be equally long"};
       }
     }
   } catch (const Failure& f) {
