@@ -160,6 +160,19 @@ TEST_F(BodyTest, SpinShowsInTheTransformUnlessRotationIsFixed) {
   }
 }
 
+TEST_F(BodyTest, ASlowTurnWhileMovingAddsUp) {
+  // 0.03 degrees per second is less than a write-back's worth per step; it must still add up,
+  // not be taken back from the transform while the position is written every step.
+  auto* o = walker("Drifter", {0, 0});
+  body(o).fixedRotation = false;
+  body(o).angularDrag = 0;
+  body(o).setAngularVelocity(0.03f);
+  o->getComponent<physics_test::Walker>()->velocity = {30, 0};
+  step(60 * 60);
+  EXPECT_NEAR(body(o).rotation(), 0.03f * 60, 0.01f);
+  EXPECT_NEAR(o->transform().eulerAngles().z, 0.03f * 60, 0.01f);
+}
+
 TEST_F(BodyTest, RotatingAboutAPointByBodyOrByTransform) {
   // Rigidbody2D::rotateAround.
   auto* o = walker("Bee", {64, 0});

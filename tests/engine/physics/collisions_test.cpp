@@ -27,6 +27,11 @@ TEST_F(CollisionTest, ABoxLandingOnTheFloorGivesEnterStayExitWithContactData) {
   EXPECT_EQ(rec(floor).entries.front().tag, "Ball");
   // Resting on the floor's top (y = -90): the crate's centre 16 above it, give or take Box2D's skin.
   EXPECT_NEAR(crate->transform().position().y, -74, 0.5f);
+  // At rest it sleeps, and its contact goes on giving stays.
+  EXPECT_FALSE(crate->getComponent<engine::Rigidbody2D>()->isAwake());
+  int stays = mine.count("collision stay");
+  step(5);
+  EXPECT_EQ(mine.count("collision stay"), stays + 5);
 
   // What the crate's enter carried, seen from the crate.
   engine::Collision2D seen;

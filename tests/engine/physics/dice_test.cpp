@@ -122,12 +122,34 @@ TEST_F(DiceTest, ThreeDiceThrownIntoTheBowlComeToRestAndShowATopFace) {
     EXPECT_NEAR(die->child(t.faces[i] - 1)->transform().position().z, c.z - 16, 1.0f);
     EXPECT_NEAR(die->child(6 - t.faces[i])->transform().position().z, c.z + 16, 1.0f);
     EXPECT_LT(std::hypot(c.x, c.y), 80.0f);
-    EXPECT_TRUE(die->getComponent<Rigidbody3D>()->isSleeping() ||
-                die->getComponent<Rigidbody3D>()->angularVelocity().length() < 0.4f);
+    EXPECT_LT(die->getComponent<Rigidbody3D>()->angularVelocity().length(), 0.4f);
     // Each die heard its first collision.
     auto* touch = die->getComponent<FirstTouch>();
     EXPECT_GE(touch->count, 1);
     EXPECT_TRUE(touch->firstTag == "Bowl" || touch->firstTag == "Die") << touch->firstTag;
+  }
+}
+
+TEST_F(DiceTest, ThrownDiceFallAsleep) {
+  // Bullet puts a body to sleep after 2 s below its thresholds; anything that keeps touching the
+  // body from outside (a false "moved" read from its transform) would keep it awake for ever.
+  for (std::uint64_t seed : {1u, 16u, 33u, 38u}) {
+    SCOPED_TRACE(seed);
+    engine::World w(engine::WorldSettings{{}, seed});
+    throwDice(w);
+    int frames = 0;
+    auto asleep = [&] {
+      for (auto* rb : w.findObjectsOfType<Rigidbody3D>())
+        if (!rb->isSleeping()) return false;
+      return true;
+    };
+    while (!asleep() && frames < 60 * 8) {
+      w.step(1.0f / 60.0f);
+      ++frames;
+    }
+    EXPECT_TRUE(asleep());
+    // throwDice has already stepped until they were still for 1.5 s; sleep follows soon after.
+    EXPECT_LT(frames, 60 * 3);
   }
 }
 

@@ -475,11 +475,16 @@ void World2D::writeBack() {
     bool moved = !samePos(p, b->pos);
     bool turned = std::fabs(a - b->angle) > kAngleEps;
     if (!moved && !turned) continue;
+    // Only what was written counts as exchanged: a move too small to write is left to add up.
     Transform& t = b->object->transform();
-    if (moved) t.setPosition({p.x, p.y, b->frameZ});
-    if (turned) t.setRotation(Quaternion::angleAxis(a, {0, 0, 1}));
-    b->pos = p;
-    b->angle = a;
+    if (moved) {
+      t.setPosition({p.x, p.y, b->frameZ});
+      b->pos = p;
+    }
+    if (turned) {
+      t.setRotation(Quaternion::angleAxis(a, {0, 0, 1}));
+      b->angle = a;
+    }
   }
 }
 

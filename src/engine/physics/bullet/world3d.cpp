@@ -19,9 +19,13 @@ bool samePos(Vector3 a, Vector3 b) {
   return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
 }
 
+// Component by component (q and -q are the same turn): a dot product near 1 cannot tell a real
+// turn from rounding in float, and a false "moved" would teleport the body and keep it awake.
 bool sameRot(const Quaternion& a, const Quaternion& b) {
-  float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  return std::fabs(dot) >= 1.0f - 1e-7f;
+  float s = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0 ? -1.0f : 1.0f;
+  constexpr float eps = 1e-5f;  // about 0.001 degrees
+  return std::fabs(a.x - s * b.x) <= eps && std::fabs(a.y - s * b.y) <= eps && std::fabs(a.z - s * b.z) <= eps &&
+         std::fabs(a.w - s * b.w) <= eps;
 }
 
 btQuaternion toBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -414,11 +418,16 @@ void World3D::writeBack() {
     Quaternion rot = fromBt(tf.getRotation());
     bool moved = !samePos(pos, b->pos), turned = !sameRot(rot, b->rot);
     if (!moved && !turned) continue;
+    // Only what was written counts as exchanged: a turn too small to write is left to add up.
     Transform& t = b->object->transform();
-    if (moved) t.setPosition(pos);
-    if (turned) t.setRotation(rot);
-    b->pos = pos;
-    b->rot = rot;
+    if (moved) {
+      t.setPosition(pos);
+      b->pos = pos;
+    }
+    if (turned) {
+      t.setRotation(rot);
+      b->rot = rot;
+    }
   }
 }
 
