@@ -1,0 +1,122 @@
+// pawparade: the game in its window. Opens the window (or, without a display, SDL's offscreen
+// driver), builds the world with the renderer and the platform services, loads the scene named
+// on the command line ("Example" by default) and runs the real-time loop until the window
+// closes or the game quits.
+
+#include <SDL.h>
+
+#include <iostream>
+#include <memory>
+
+#include "app/game/game_options.hpp"
+#include "app/services.hpp"
+#include "engine/audio/sdl/sdl_mixer.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/device/sdl/system_device.hpp"
+#include "engine/input/sdl/sdl_input.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/sdl/app_shell.hpp"
+
+namespace {
+
+// Saves and options live here unless --data-dir says otherwise.
+std::filesystem::path userDataFolder() {
+  std::filesystem::path out;
+  if (char* p = SDL_GetPrefPath("PawParade", "PawParade")) {
+    out = p;
+    SDL_free(p);
+  }
+  if (out.empty()) out = std::filesystem::temp_directory_path() / "pawparade";
+  return out;
+}
+
+// Seeds the game's random numbers from the clock: every play differs (runs for tests are seeded).
+std::uint64_t clockSeed() { return SDL_GetPerformanceCounter() ^ (std::uint64_t(SDL_GetTicks64()) << 32); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = game_app::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "pawparade: " << error << "\n" << game_app::usage();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << game_app::usage();
+    return 0;
+  }
+
+  engine::sdl::ShellOptions shellOptions;
+  shellOptions.offscreen = options->offscreen;
+  shellOptions.fullscreen = options->fullscreen;
+  shellOptions.software = options->software;
+  if (!options->offscreen && !engine::sdl::AppShell::displayAvailable()) {
+    std::cerr << "pawparade: no display found, so nothing can be shown. Run it under a display, or as\n"
+                 "  xvfb-run -a build/default/src/app/game/pawparade\n"
+                 "or try the headless runner: build/default/src/app/pawparade-sim --scene "
+              << options->scene << " --screenshot 1:shot.png\n"
+              << "Running offscreen for " << options->frames.value_or(600) << " frames.\n";
+    if (!options->frames) options->frames = 600;
+  }
+  auto shell = engine::sdl::AppShell::open(shellOptions, &error);
+  if (!shell) {
+    std::cerr << "pawparade: " << error << "\n";
+    return 1;
+  }
+
+  std::filesystem::path dataFolder = options->dataDir.value_or(userDataFolder());
+  std::error_code ec;
+  std::filesystem::create_directories(dataFolder, ec);
+  auto services = app::Services::headless({dataFolder, ""});
+  services->mixer = std::make_unique<engine::SdlMixer>();
+
+  int status = 0;
+  {
+    engine::World world(engine::WorldSettings{options->assets, clockSeed()});
+    auto device = std::make_unique<engine::SystemDevice>(world, dataFolder);
+    engine::SystemDevice* systemDevice = device.get();
+    services->device = std::move(device);
+    services->attach(world);
+
+    engine::SdlInput input(services->input);
+    input.setWindow(shell->window());
+    world.addSystem(&input);
+    shell->addEventHandler([&input](const SDL_Event& e) { input.handleEvent(e); });
+
+    auto render = std::make_unique<engine::RenderSystem>(world, shell->createBackend());
+    systemDevice->setCapture([&render](const std::filesystem::path& file) {
+      std::string why;
+      bool ok = render->saveScreenshot(file, &why);
+      if (!ok) engine::Log::error("screenshot: " + why);
+      return ok;
+    });
+    engine::Log::info("pawparade: drawing with the \"" + shell->rendererName() + "\" renderer" +
+                      (shell->offscreen() ? " offscreen" : ""));
+
+    engine::LoadResult loaded = options->sceneFile ? world.loadSceneFile(*options->sceneFile)
+                                                   : world.loadScene(options->scene);
+    if (!loaded) {
+      std::cerr << "pawparade: the scene failed to load:\n" << loaded.message() << "\n";
+      status = 2;
+    } else {
+      std::uint64_t frame = 0;
+      while (shell->pumpEvents() && !world.quitRequested()) {
+        world.step(frame == 0 ? 1.0f / 60 : shell->frameSeconds());
+        ++frame;
+        for (const auto& s : options->screenshots) {
+          if (s.frame != frame) continue;
+          std::string why;
+          if (render->saveScreenshot(s.file, &why)) std::cerr << "pawparade: frame " << frame << " saved to " << s.file << "\n";
+          else std::cerr << "pawparade: " << why << "\n";
+        }
+        if (options->frames && frame >= *options->frames) break;
+        shell->paceFrame(world.targetFrameRate());
+      }
+    }
+    render.reset();  // before the world: it leaves the frame loop and drops its textures
+    world.removeSystem(&input);
+  }
+  return status;
+}
