@@ -63,13 +63,25 @@ TEST_F(Capture2x, AFileThatCannotBeWrittenIsReported) {
   EXPECT_NE(why.find("shot.png"), std::string::npos) << why;
 }
 
-TEST(CaptureWithoutDrawing, SaysThereIsNothingToCapture) {
-  engine::World world;
-  engine::RenderSystem render(world, nullptr);
-  world.step(1.0f / 60);
-  std::string why;
-  EXPECT_FALSE(render.captureFrame(false, &why));
-  EXPECT_NE(why.find("no drawing backend"), std::string::npos) << why;
+TEST(HeadlessRenderer, DrawsFramesForTheRunnerOrOnlyRunsTheUi) {
+  render_test::headlessVideo();
+  testing_support::TempDir dir;
+  for (bool draw : {true, false}) {
+    engine::World world;
+    std::string why;
+    auto render = engine::createHeadlessRenderer(world, draw, &why);
+    ASSERT_TRUE(render) << why;
+    EXPECT_EQ(world.service<engine::RenderService>(), render.get());
+    world.step(1.0f / 60);
+    auto file = dir.path() / (draw ? "drawn.png" : "nothing.png");
+    EXPECT_EQ(render->saveScreenshot(file, &why), draw) << why;
+    if (!draw) {
+      EXPECT_NE(why.find("no drawing backend"), std::string::npos) << why;
+    }
+    EXPECT_EQ(std::filesystem::exists(file), draw);
+    render.reset();
+    EXPECT_EQ(world.service<engine::RenderService>(), nullptr) << "it leaves the world when destroyed";
+  }
 }
 
 }  // namespace

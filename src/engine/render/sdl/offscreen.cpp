@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/render/render_system.hpp"
 #include "engine/render/sdl/sdl_backend.hpp"
 
 namespace engine {
@@ -38,6 +39,16 @@ std::unique_ptr<RenderBackend> createOffscreenBackend(int width, int height, std
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
   });
+}
+
+std::unique_ptr<RenderSystem> createHeadlessRenderer(World& world, bool draw, std::string* why, int width,
+                                                     int height) {
+  std::unique_ptr<RenderBackend> backend;
+  if (draw) {
+    backend = createOffscreenBackend(width, height, why);
+    if (!backend) return nullptr;
+  }
+  return std::make_unique<RenderSystem>(world, std::move(backend));
 }
 
 }  // namespace engine
