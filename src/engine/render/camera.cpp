@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/component_kind.hpp"
 #include "engine/render/render_service.hpp"
 
 namespace engine {
@@ -10,8 +11,11 @@ Camera* Camera::main() {
   World* w = World::currentOrNull();
   if (!w) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : w->findObjectsOfType<Camera>()) {
-    if (!c->enabled()) continue;
+  for (Component* comp : w->components()) {
+    Camera* c = detail::as<Camera>(comp);
+    if (!c || !c->enabled() || c->destroyRequested() || !c->gameObject()->scene() ||
+        !c->gameObject()->activeInHierarchy())
+      continue;
     if (c->gameObject()->compareTag("MainCamera")) return c;
     if (!first) first = c;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/render/component_kind.hpp"
 #include "engine/render/draw_pass.hpp"
 #include "engine/render/ui/button.hpp"
 #include "engine/render/ui/canvas.hpp"
@@ -73,7 +74,7 @@ class CanvasDrawer {
 
   void walk(GameObject& o, const Matrix4& m, const std::optional<Clip>& clip) {
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
-      auto* g = dynamic_cast<Graphic*>(o.component(i));
+      auto* g = as<Graphic>(o.component(i));
       if (!g || !g->enabled() || g->destroyRequested()) continue;
       RectTransform* rt = g->rectTransform();
       if (!rt) continue;
@@ -122,12 +123,12 @@ class CanvasPreparer {
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.component(i);
       if (!c->enabled() || c->destroyRequested()) continue;
-      if (auto* lg = dynamic_cast<LayoutGroup*>(c)) lg->layout();
+      if (auto* lg = as<LayoutGroup>(c)) lg->layout();
     }
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.component(i);
       if (!c->enabled() || c->destroyRequested()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(c); g && g->raycastTarget) {
+      if (auto* g = as<Graphic>(c); g && g->raycastTarget) {
         if (RectTransform* rt = g->rectTransform()) {
           Rect r = rt->rect();
           UiHit hit;
@@ -146,7 +147,7 @@ class CanvasPreparer {
           hits_.push_back(hit);
         }
       }
-      if (auto* s = dynamic_cast<Selectable*>(c)) selectables_.push_back(s);
+      if (auto* s = as<Selectable>(c)) selectables_.push_back(s);
     }
     std::optional<Clip> childClip = clip;
     Matrix4 clipMatrix;

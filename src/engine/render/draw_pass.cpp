@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.hpp"
+#include "engine/render/component_kind.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/ui/canvas.hpp"
 
@@ -116,7 +117,7 @@ class Collector {
     float z = m.m[14];
     int current = list;
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
-      auto* g = dynamic_cast<SortingGroup*>(o.component(i));
+      auto* g = as<SortingGroup>(o.component(i));
       if (!g || !g->enabled() || g->destroyRequested()) continue;
       int index = static_cast<int>(lists.size());
       lists.emplace_back();
@@ -135,7 +136,7 @@ class Collector {
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.component(i);
       if (!c->enabled() || c->destroyRequested()) continue;
-      if (auto* r = dynamic_cast<Renderer2D*>(c)) {
+      if (auto* r = as<Renderer2D>(c)) {
         if (!visible) continue;
         Item item;
         item.order = r->sortingOrder;
@@ -145,7 +146,7 @@ class Collector {
         item.list = current;
         item.matrix = m;
         lists[current].push_back(item);
-      } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+      } else if (auto* cv = as<Canvas>(c)) {
         if (!cv->isRootCanvas() || !drawnHere(*cv, visible)) continue;
         Item item;
         item.kind = Item::Kind::Canvas;
@@ -155,7 +156,7 @@ class Collector {
         item.canvas = cv;
         item.list = current;
         lists[current].push_back(item);
-      } else if (auto* mask = dynamic_cast<SpriteMask*>(c)) {
+      } else if (auto* mask = as<SpriteMask>(c)) {
         masks.push_back({mask, m, current});
       }
     }
@@ -314,8 +315,7 @@ void drawMasked(const std::vector<const Item*>& run, const std::vector<MaskShape
 
 }  // namespace
 
-void drawCameraScene(World& world, Camera& camera, Context& ctx) {
-  Camera* mainCamera = Camera::main();
+void drawCameraScene(World& world, Camera& camera, Camera* mainCamera, Context& ctx) {
   Collector collect(camera, mainCamera);
   auto walkScene = [&](const Scene& s) {
     for (const auto& root : s.roots())

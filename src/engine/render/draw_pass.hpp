@@ -60,7 +60,7 @@ class Context : public DrawContext {
 [[nodiscard]] Matrix4 localMatrix(const Transform& t);
 
 // Every camera's sprites, particles and canvases in sorting order.
-void drawCameraScene(World& world, Camera& camera, Context& context);
+void drawCameraScene(World& world, Camera& camera, Camera* mainCamera, Context& context);
 // One canvas's elements in hierarchy order.
 void drawCanvas(Canvas& canvas, Context& context);
 // Lays a canvas out (layout groups, scrolling limits) and lists its pointer targets and buttons.

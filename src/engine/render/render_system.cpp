@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/component_kind.hpp"
 #include "engine/render/draw_pass.hpp"
 #include "engine/render/ui/button.hpp"
 #include "engine/render/ui/canvas.hpp"
@@ -11,12 +12,18 @@
 namespace engine {
 namespace {
 
-std::vector<Camera*> enabledCameras(World& world) {
-  std::vector<Camera*> cams;
-  for (Camera* c : world.findObjectsOfType<Camera>())
-    if (c->enabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  return cams;
+// One pass over the world's components: the cameras (by depth) and the canvases, in creation order.
+void scan(World& world, std::vector<Camera*>& cameras, std::vector<Canvas*>& canvases) {
+  cameras.clear();
+  canvases.clear();
+  for (Component* c : world.components()) {
+    if (!c || !c->enabled() || c->destroyRequested() || !c->gameObject()->scene() ||
+        !c->gameObject()->activeInHierarchy())
+      continue;
+    if (auto* cam = detail::as<Camera>(c)) cameras.push_back(cam);
+    else if (auto* cv = detail::as<Canvas>(c)) canvases.push_back(cv);
+  }
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 }
 
 void runHooks(GameObject& o, bool before) {
@@ -53,11 +60,11 @@ void RenderSystem::setFullscreen(bool on) {
   if (backend_) backend_->setFullscreen(on);
 }
 
-void RenderSystem::prepareUi(const std::vector<Camera*>& cameras) {
+void RenderSystem::prepareUi(const std::vector<Camera*>& cameras, const std::vector<Canvas*>& all,
+                             Camera* mainCamera) {
   hits_.clear();
   selectables_.clear();
   overlays_.clear();
-  Camera* mainCamera = Camera::main();
   struct Entry {
     Canvas* canvas;
     int layer;   // 0 cameras' canvases, 1 overlays
@@ -66,12 +73,12 @@ void RenderSystem::prepareUi(const std::vector<Camera*>& cameras) {
     detail::Projection projection;
   };
   std::vector<Entry> entries;
-  auto all = world_.findObjectsOfType<Canvas>();
   for (std::size_t i = 0; i < all.size(); ++i) {
     Canvas* c = all[i];
-    if (!c->enabled() || !c->isRootCanvas()) continue;
+    if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     c->fitToCamera();
-    Camera* cam = c->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : c->targetCamera();
+    Camera* cam = c->worldCamera.get() ? c->worldCamera.get() : mainCamera;
+    if (c->renderMode == RenderMode::ScreenSpaceOverlay) cam = nullptr;
     if (c->renderMode == RenderMode::WorldSpace) cam = mainCamera;
     bool drawnByCamera = cam && std::find(cameras.begin(), cameras.end(), cam) != cameras.end();
     if (!drawnByCamera) {
@@ -95,13 +102,17 @@ void RenderSystem::prepareUi(const std::vector<Camera*>& cameras) {
 
 void RenderSystem::render(World& world) {
   stats_ = {};
-  std::vector<Camera*> cameras = enabledCameras(world);
-  prepareUi(cameras);
+  std::vector<Camera*> cameras;
+  std::vector<Canvas*> canvases;
+  scan(world, cameras, canvases);
+  Camera* mainCamera = Camera::main();
+  prepareUi(cameras, canvases, mainCamera);
   ui_.process(hits_, selectables_, viewport());
   if (ui_.somethingRan()) {
     // A click may have added, moved or removed elements: lay out again before drawing.
-    cameras = enabledCameras(world);
-    prepareUi(cameras);
+    scan(world, cameras, canvases);
+    mainCamera = Camera::main();
+    prepareUi(cameras, canvases, mainCamera);
   }
   if (!backend_) return;
 
@@ -111,7 +122,7 @@ void RenderSystem::render(World& world) {
     runHooks(*cam->gameObject(), true);
     if (cam->clearFlags == CameraClear::SolidColor) backend_->clear(toRgba8(cam->backgroundColor));
     detail::Context ctx(*backend_, cam, detail::Projection::of(*cam), stats_);
-    detail::drawCameraScene(world, *cam, ctx);
+    detail::drawCameraScene(world, *cam, mainCamera, ctx);
     runHooks(*cam->gameObject(), false);
   }
   if (!overlays_.empty()) {

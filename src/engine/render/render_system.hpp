@@ -48,10 +48,7 @@ class RenderSystem : public FrameSystem, public RenderService {
   [[nodiscard]] const std::vector<UiHit>& uiHits() const { return hits_; }
 
  private:
-  struct CanvasEntry;
-  void prepareUi(const std::vector<Camera*>& cameras);
-  void drawCamera(Camera& camera);
-  void drawOverlays();
+  void prepareUi(const std::vector<Camera*>& cameras, const std::vector<Canvas*>& canvases, Camera* mainCamera);
 
   World& world_;
   std::unique_ptr<RenderBackend> backend_;
