@@ -134,6 +134,24 @@ TEST_F(RunnerRun, TheDumpHoldsTheGameStateAndTheStoreIsTheDataFolders) {
   EXPECT_EQ(game["oneWeekScore"][0], 50);
 }
 
+TEST_F(RunnerRun, ScreenshotsShowTheFrame) {
+  sim::Options o;
+  o.assets = sim::defaultAssets();
+  o.frames = 3;
+  o.quiet = true;
+  o.screenshots = {{1, dir.path() / "first.png"}, {3, dir.path() / "third.png"}};
+  ASSERT_EQ(sim::run(o), 0);
+  for (const char* name : {"first.png", "third.png"}) {
+    std::ifstream png(dir.path() / name, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
+    EXPECT_GT(std::filesystem::file_size(dir.path() / name), 100u) << name;
+  }
+  o.screenshots = {{1, dir.path() / "first.png" / "x.png"}};  // under a file: cannot be written
+  EXPECT_EQ(sim::run(o), 2);  // a picture that cannot be written is not a success
+}
+
 TEST_F(RunnerRun, SceneThatFailsToLoadExitsWithTwo) {
   dir.write("Scenes/Broken.json", R"({"objects": [{"name": "A", "components": [{"type": "No.Such"}]}]})");
   sim::Options o;

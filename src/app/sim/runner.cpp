@@ -17,6 +17,8 @@
 #include "engine/core/world.hpp"
 #include "engine/input/headless/input_script.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/offscreen.hpp"
+#include "engine/render/render_system.hpp"
 #include "app/services.hpp"
 
 #ifndef PAWPARADE_ASSET_DIR
@@ -168,11 +170,6 @@ int run(const Options& options) {
     }
   }
 
-  if (!options.screenshots.empty()) {
-    std::cerr << "pawparade-sim: this build has no drawing yet, so --screenshot cannot be served\n";
-    return 2;
-  }
-
   // The services outlive the world: they are made first and go last.
   std::unique_ptr<app::Services> services = app::Services::headless({dataDir, {}});
   engine::World world(engine::WorldSettings{options.assets, options.seed});
@@ -189,13 +186,38 @@ int run(const Options& options) {
     world.addSystem(&*scripted);
   }
 
+  // The UI runs in every run (layout, clicks, focus); pictures are drawn only when asked for.
+  std::string why;
+  std::unique_ptr<engine::RenderSystem> render =
+      engine::createHeadlessRenderer(world, !options.screenshots.empty(), &why, 1334, 750);
+  if (!render) {
+    std::cerr << "pawparade-sim: cannot draw the screenshots: " << why << "\n";
+    return 2;
+  }
+
   engine::LoadResult loaded = world.loadScene(options.scene);
   if (!loaded) {
     std::cerr << "pawparade-sim: scene \"" << options.scene << "\" failed to load:\n" << loaded.message() << "\n";
     return 2;
   }
 
-  for (std::uint64_t f = 0; f < options.frames && !world.quitRequested(); ++f) world.step(options.dt);
+  bool shotsSaved = true;
+  for (std::uint64_t f = 0; f < options.frames && !world.quitRequested(); ++f) {
+    world.step(options.dt);
+    for (const Screenshot& shot : options.screenshots) {
+      if (shot.frame != world.time().frameCount) continue;
+      if (render->saveScreenshot(shot.file, &why)) {
+        engine::Log::info("screenshot of frame " + std::to_string(shot.frame) + " saved to " + shot.file.string());
+      } else {
+        std::cerr << "pawparade-sim: the screenshot of frame " << shot.frame << " failed: " << why << "\n";
+        shotsSaved = false;
+      }
+    }
+  }
+  for (const Screenshot& shot : options.screenshots)
+    if (shot.frame > world.time().frameCount)
+      std::cerr << "pawparade-sim: no screenshot of frame " << shot.frame << ": the run ended at frame "
+                << world.time().frameCount << "\n";
 
   std::size_t active = 0;
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
@@ -234,7 +256,7 @@ int run(const Options& options) {
             << world.time().time << " s); " << active << " active objects; " << capture.entries().size()
             << " log lines (" << warnings << " warnings, " << errors << " errors)"
             << (options.dump ? "; dump written to " + options.dump->string() : std::string()) << "\n";
-  return 0;
+  return shotsSaved ? 0 : 2;
 }
 
 }  // namespace sim

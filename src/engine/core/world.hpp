@@ -34,8 +34,6 @@ class FrameSystem {
   virtual void fixedStep(World&, float /*dt*/) {}  // phase 2, once per fixed step
   virtual void render(World&) {}                  // phase 7
   virtual void endFrame(World&) {}                // after phase 8's destruction
-  // An object is about to be destroyed (its components are still there).
-  virtual void objectDestroyed(GameObject&) {}
 };
 
 struct WorldSettings {
