@@ -213,11 +213,12 @@ Rendered render(const Recipe& recipe) {
     echo(recipe, mix, true);
     blockDc(mix, rate, true);
   } else {
-    // Room for the echo to ring out, then trim the silent tail.
+    // Room for the echo to ring out and the offset filter to settle, then trim the silent tail.
+    double tail = 0.1;
     if (recipe.echoMix > 0) {
-      double tail = recipe.echoDelay * std::log(0.001) / std::log(std::max(recipe.echoFeedback, 0.01));
-      mix.resize(mix.size() + static_cast<std::size_t>(std::min(tail, 2.0) * rate), 0.0);
+      tail += std::min(recipe.echoDelay * std::log(0.001) / std::log(std::max(recipe.echoFeedback, 0.01)), 2.0);
     }
+    mix.resize(mix.size() + static_cast<std::size_t>(tail * rate), 0.0);
     echo(recipe, mix, false);
     blockDc(mix, rate, false);
     double peak = 0;
