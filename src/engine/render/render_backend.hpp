@@ -75,7 +75,8 @@ class RenderBackend {
 };
 
 [[nodiscard]] inline Rgba8 toRgba8(Color c) {
-  auto b = [](float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f); };
+  // NaN reads as 0, so no value from data or code turns into an undefined conversion.
+  auto b = [](float v) { return !(v > 0) ? std::uint8_t{0} : v >= 1 ? std::uint8_t{255} : static_cast<std::uint8_t>(v * 255.0f + 0.5f); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 

@@ -4,6 +4,7 @@
 // phase; components only describe what is to be drawn.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,10 @@ class RenderService {
   [[nodiscard]] virtual bool saveScreenshot(const std::filesystem::path& file, std::string* why) = 0;
 
   [[nodiscard]] virtual RenderStats lastFrameStats() const = 0;
+
+  // Runs `fn` once, after this frame's cameras have drawn (every frame, pictures or not): a
+  // component drawn at a snapped position puts its true position back there.
+  virtual void afterDrawing(std::function<void()> fn) = 0;
 };
 
 }  // namespace engine

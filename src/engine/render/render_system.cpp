@@ -78,16 +78,16 @@ void RenderSystem::prepareUi(const std::vector<Camera*>& cameras, const std::vec
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     c->fitToCamera();
     Camera* cam = c->worldCamera.get() ? c->worldCamera.get() : mainCamera;
-    if (c->renderMode == RenderMode::ScreenSpaceOverlay) cam = nullptr;
     if (c->renderMode == RenderMode::WorldSpace) cam = mainCamera;
-    bool drawnByCamera = cam && std::find(cameras.begin(), cameras.end(), cam) != cameras.end();
-    if (!drawnByCamera) {
-      // No camera to stand in front of: it shows over everything, like an overlay.
-      if (c->renderMode == RenderMode::WorldSpace) continue;
+    bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay ||
+                   (c->renderMode == RenderMode::ScreenSpaceCamera && !cam);  // no camera at all
+    if (overlay) {
       overlays_.push_back(c);
       entries.push_back({c, 1, 0, i, detail::Projection::overlay()});
       continue;
     }
+    // A canvas whose camera is switched off is not seen.
+    if (std::find(cameras.begin(), cameras.end(), cam) == cameras.end()) continue;
     entries.push_back({c, 0, cam->depth, i, detail::Projection::of(*cam)});
   }
   std::stable_sort(overlays_.begin(), overlays_.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -114,8 +114,15 @@ void RenderSystem::render(World& world) {
     mainCamera = Camera::main();
     prepareUi(cameras, canvases, mainCamera);
   }
-  if (!backend_) return;
+  if (backend_) draw(world, cameras, mainCamera);
+  // Work asked for after the drawing; more may be asked for while it runs (for the next frame).
+  std::vector<std::function<void()>> after;
+  after.swap(after_);
+  for (auto& fn : after)
+    if (fn) fn();
+}
 
+void RenderSystem::draw(World& world, const std::vector<Camera*>& cameras, Camera* mainCamera) {
   backend_->beginFrame();
   for (Camera* cam : cameras) {
     if (!cam->isActiveAndEnabled()) continue;

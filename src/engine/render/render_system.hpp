@@ -41,6 +41,7 @@ class RenderSystem : public FrameSystem, public RenderService {
   [[nodiscard]] std::shared_ptr<ImageData> captureFrame(bool logical, std::string* why) override;
   [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file, std::string* why) override;
   [[nodiscard]] RenderStats lastFrameStats() const override { return stats_; }
+  void afterDrawing(std::function<void()> fn) override { after_.push_back(std::move(fn)); }
 
   [[nodiscard]] UiEvents& ui() { return ui_; }
   [[nodiscard]] RenderBackend* backend() const { return backend_.get(); }
@@ -48,6 +49,7 @@ class RenderSystem : public FrameSystem, public RenderService {
   [[nodiscard]] const std::vector<UiHit>& uiHits() const { return hits_; }
 
  private:
+  void draw(World& world, const std::vector<Camera*>& cameras, Camera* mainCamera);
   void prepareUi(const std::vector<Camera*>& cameras, const std::vector<Canvas*>& canvases, Camera* mainCamera);
 
   World& world_;
@@ -57,6 +59,7 @@ class RenderSystem : public FrameSystem, public RenderService {
   std::vector<UiHit> hits_;
   std::vector<Selectable*> selectables_;
   std::vector<Canvas*> overlays_;
+  std::vector<std::function<void()>> after_;
 };
 
 }  // namespace engine

@@ -197,6 +197,42 @@ TEST_F(SceneDrawing, CamerasDrawInDepthOrderAndCullByLayer) {
   EXPECT_EQ(at(*img, {12, 0}), kRed);
 }
 
+// On the camera: moves a target while the camera draws and puts it back afterwards.
+class Nudge : public engine::Component {
+ public:
+  engine::Transform* target = nullptr;
+  std::vector<std::string>* trace = nullptr;
+  void onPreRender() override {
+    trace->push_back("pre");
+    target->translate({40, 0, 0});
+  }
+  void onPostRender() override {
+    trace->push_back("post");
+    target->translate({-40, 0, 0});
+  }
+};
+
+TEST_F(SceneDrawing, HooksRunAroundTheCameraAndAfterTheDrawing) {
+  std::vector<std::string> trace;
+  auto* sprite = spriteAt("Thing", solid(10, 10, kRed), {0, 0}, 0);
+  auto* nudge = engine::Camera::main()->gameObject()->addComponent<Nudge>();
+  nudge->target = &sprite->transform();
+  nudge->trace = &trace;
+  // Drawn at a whole position, the true one put back once everything is drawn.
+  sprite->transform().setPosition({100.4f, 0, 0});
+  render().afterDrawing([&] {
+    trace.push_back("after");
+    sprite->transform().setPosition({100.4f, 0, 0});
+  });
+  auto img = drawn();
+  EXPECT_EQ(trace, (std::vector<std::string>{"pre", "post", "after"}));
+  EXPECT_EQ(at(*img, {140, 0}), kRed) << "drawn where the hook moved it";
+  EXPECT_EQ(at(*img, {100, 0}), kBlack);
+  EXPECT_NEAR(sprite->transform().position().x, 100.4f, 1e-4);
+  step();
+  EXPECT_EQ(trace.size(), 5u) << "the after-drawing work ran once";
+}
+
 TEST_F(SceneDrawing, MissingSpriteInSceneDataLoadsWithAPlaceholder) {
   std::string scene = R"({"objects": [
     {"name": "Sign", "components": [{"type": "Engine.SpriteRenderer", "fields": {"sprite": "Signs/Nowhere"}}]}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/ui/layout.hpp"
 #include "engine/render/ui/scroll_rect.hpp"
 #include "ui_fixture.hpp"
@@ -75,6 +77,20 @@ TEST_F(Ui, CanvasSortsWithSpritesByItsOrder) {
   auto shot = drawn();
   EXPECT_EQ(at(*shot, {-30, 0}), (Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(at(*shot, {30, 0}), kWhite);
+}
+
+TEST_F(Ui, ACanvasFollowsItsCamerasFate) {
+  image("Box", {40, 40}, {0, 0}, {1, 0, 0, 1});
+  auto* cam = engine::Camera::main();
+  cam->transform().setPosition({500, 500, -10});  // the canvas stands in front of the camera
+  EXPECT_EQ(at(*drawn(), {0, 0}), kRed);
+  canvasObject()->getComponent<engine::Canvas>()->worldCamera = cam;
+  cam->setEnabled(false);
+  EXPECT_EQ(at(*drawn(), {0, 0}), kBlack) << "its camera is off: not seen";
+  canvasObject()->getComponent<engine::Canvas>()->worldCamera = nullptr;
+  world().destroy(cam->gameObject());
+  step();
+  EXPECT_EQ(at(*drawn(), {0, 0}), kRed) << "no camera at all: drawn as an overlay";
 }
 
 TEST_F(Ui, LabelsDrawGlyphsInsideTheirRectangles) {
@@ -160,6 +176,20 @@ TEST_F(Ui, UnknownFontFamilyIsReportedAndAnotherUsed) {
   auto shot = drawn();
   EXPECT_FALSE(logged(engine::LogLevel::Warning, {"Canvas/Odd", "Nonexistent Family Qwzx"}).empty());
   EXPECT_GT(litIn(*shot, -50, -15, 50, 15), 0);
+}
+
+TEST_F(Ui, HostileValuesDrawWithoutHarm) {
+  auto* huge = label("Huge", "big", {100, 30}, {0, 0});
+  huge->fontSize = 2000000000;
+  label("Long", std::string(200000, 'w'), {100, 30}, {0, 50});
+  auto* nan = image("Nan", {50, 50}, {0, -60}, {std::nanf(""), 1, 1, 1});
+  nan->type = engine::ImageType::Filled;
+  nan->fillAmount = std::nanf("");
+  engine::Camera::main()->orthographicSize = -5;
+  auto shot = drawn();
+  ASSERT_TRUE(shot);
+  engine::Camera::main()->orthographicSize = 0;
+  EXPECT_TRUE(drawn());
 }
 
 TEST_F(Ui, LayoutGroupsPlaceTheirChildrenInARow) {

@@ -40,7 +40,10 @@ void ParticleSystem::emit(int count) {
   const Transform& t = transform();
   float turn = world ? t.eulerAngles().z * kDegToRad : 0;
   Vector2 origin = world ? t.position().xy() : Vector2{};
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+  // However the data is written, an effect stays a small thing.
+  constexpr int kHardCap = 100000;
+  const int cap = std::min(maxParticles, kHardCap);
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < cap; ++i) {
     Particle p;
     float spread = random_.range(-shapeAngle, shapeAngle) * kDegToRad;
     float a = std::numbers::pi_v<float> * 0.5f + spread + turn;  // up, turned

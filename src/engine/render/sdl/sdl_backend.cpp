@@ -12,7 +12,12 @@ SDL_Rect toSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
 
 bool near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 
-int roundPx(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+// Whole pixels, kept in a range where the conversion to int is defined whatever a camera says.
+int roundPx(float v) {
+  if (!(v > -1e6f)) return -1000000;
+  if (!(v < 1e6f)) return 1000000;
+  return static_cast<int>(std::floor(v + 0.5f));
+}
 
 }  // namespace
 

@@ -41,20 +41,16 @@ bool noLineStart(char32_t c) {
   return std::find(std::begin(kList), std::end(kList), c) != std::end(kList);
 }
 
-int measure(TTF_Font* f, const std::string& s) {
-  int w = 0, h = 0;
-  if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
-  return w;
-}
-
 }  // namespace
 
 std::optional<FontFile> findFont(const std::string& family, bool& substituted) {
   substituted = false;
   static const bool ready = FcInit();
   if (!ready) return std::nullopt;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  // The family goes in as a plain value: scene text is never parsed as a fontconfig pattern.
+  FcPattern* pat = FcPatternCreate();
   if (!pat) return std::nullopt;
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   if (family == kDefaultFontFamily) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
@@ -79,45 +75,60 @@ std::optional<FontFile> findFont(const std::string& family, bool& substituted) {
   return out;
 }
 
-std::vector<std::string> breakLines(TTF_Font* f, const std::string& text, int width) {
+// How many bytes of `s` from `at` hold at most `chars` characters.
+std::size_t prefixBytes(const std::string& s, std::size_t at, std::size_t chars) {
+  std::size_t end = at;
+  for (std::size_t k = 0; k < chars && end < s.size(); ++k) end += charLength(s, end);
+  return end - at;
+}
+
+// The bytes of the longest start of s[at…] that fits `width` pixels (at least one character).
+// Only a bounded start is measured: no glyph is narrower than a pixel.
+std::size_t fitting(TTF_Font* f, const std::string& s, std::size_t at, int width) {
+  std::string piece = s.substr(at, prefixBytes(s, at, static_cast<std::size_t>(width) + 1));
+  int extent = 0, count = 0;
+  if (TTF_MeasureUTF8(f, piece.c_str(), width, &extent, &count) != 0) count = 1;
+  std::size_t cut = prefixBytes(piece, 0, static_cast<std::size_t>(std::max(count, 0)));
+  return cut == 0 ? charLength(s, at) : cut;
+}
+
+std::vector<std::string> breakLines(TTF_Font* f, const std::string& text, int width, std::size_t maxLines) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  while (true) {
+  while (lines.size() < maxLines) {
     std::size_t nl = text.find('\n', start);
     std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     if (!para.empty() && para.back() == '\r') para.pop_back();
-    if (width <= 0 || measure(f, para) <= width) {
-      lines.push_back(para);
-    } else {
-      std::size_t pos = 0;
-      while (pos < para.size()) {
-        std::string rest = para.substr(pos);
-        int extent = 0, count = 0;
-        if (TTF_MeasureUTF8(f, rest.c_str(), width, &extent, &count) != 0) count = static_cast<int>(rest.size());
-        // count is in characters; find the byte where they end.
-        std::size_t cut = 0;
-        for (int k = 0; k < count && cut < rest.size(); ++k) cut += charLength(rest, cut);
-        if (cut >= rest.size()) {
-          lines.push_back(rest);
-          break;
-        }
-        if (cut == 0) cut = charLength(rest, 0);  // at least one character a line
-        // The last place at or before the cut where a line may end.
-        std::size_t brk = 0;
-        for (std::size_t i = 0; i < cut; i += charLength(rest, i)) {
-          char32_t c = decode(rest, i);
-          std::size_t next = i + charLength(rest, i);
-          char32_t after = next < rest.size() ? decode(rest, next) : 0;
-          if (c == U' ' || ((breaksAnywhere(c) || breaksAnywhere(after)) && !noLineStart(after))) brk = next;
-        }
-        if (brk == 0) brk = cut;
-        std::string line = rest.substr(0, brk);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-        pos += brk;
-        while (pos < para.size() && para[pos] == ' ') ++pos;
+    // Without wrapping a line still stops at kMaxLineWidth: nothing wider could be shown.
+    const int limit = width > 0 ? width : kMaxLineWidth;
+    std::size_t pos = 0;
+    do {
+      std::size_t cut = pos < para.size() ? fitting(f, para, pos, limit) : 0;
+      if (pos + cut >= para.size()) {
+        lines.push_back(para.substr(pos));
+        break;
       }
-    }
+      std::size_t brk = cut;
+      if (width > 0) {
+        // The last place at or before the cut where a line may end.
+        std::size_t best = 0;
+        for (std::size_t i = pos; i < pos + cut; i += charLength(para, i)) {
+          char32_t c = decode(para, i);
+          std::size_t next = i + charLength(para, i);
+          char32_t after = next < para.size() ? decode(para, next) : 0;
+          if (c == U' ' || ((breaksAnywhere(c) || breaksAnywhere(after)) && !noLineStart(after))) best = next - pos;
+        }
+        if (best > 0) brk = best;
+      } else {
+        lines.push_back(para.substr(pos, cut));  // the rest of an overlong line is cut off
+        break;
+      }
+      std::string line = para.substr(pos, brk);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(line);
+      pos += brk;
+      while (pos < para.size() && para[pos] == ' ') ++pos;
+    } while (pos < para.size() && lines.size() < maxLines);
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
@@ -166,9 +177,11 @@ bool TextRenderer::make(Entry& e, TTF_Font* f, const std::string& text, int boxW
   if (e.texture) SDL_DestroyTexture(e.texture);
   e.texture = nullptr;
   e.width = e.height = 0;
-  std::vector<std::string> lines = breakLines(f, text, e.style.wrap ? boxW : 0);
   int skip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(f) * e.style.lineSpacing)));
   int lineH = TTF_FontHeight(f);
+  // Past a few screens of text the rest could never show; keep the work and the texture small.
+  const std::size_t maxLines = static_cast<std::size_t>(std::max(1, kMaxTextHeight / skip));
+  std::vector<std::string> lines = breakLines(f, text, e.style.wrap ? boxW : 0, maxLines);
   if (e.style.truncate && boxH > 0) {
     // The first line always shows, even in a box lower than the font's line.
     std::size_t fit = 1;
@@ -221,7 +234,10 @@ bool TextRenderer::draw(const TextDraw& t) {
   }
   int boxX = static_cast<int>(std::lround(x0)), boxY = static_cast<int>(std::lround(y0));
   int boxW = static_cast<int>(std::lround(x1)) - boxX, boxH = static_cast<int>(std::lround(y1)) - boxY;
-  int pixelSize = std::max(1, static_cast<int>(std::lround(t.style->fontSize * t.scale)));
+  // Sizes beyond this only cost memory (a label is at most a screen high).
+  constexpr int kMaxPixelSize = 512;
+  float wanted = t.style->fontSize * t.scale;
+  int pixelSize = std::isfinite(wanted) ? std::clamp(static_cast<int>(std::lround(wanted)), 1, kMaxPixelSize) : 1;
 
   std::uint64_t key = (std::uint64_t(t.owner.index) << 32) | t.owner.generation;
   Entry& e = cache_[key];

@@ -30,8 +30,14 @@ struct FontFile {
 // when the family found is not the one asked for.
 [[nodiscard]] std::optional<FontFile> findFont(const std::string& family, bool& substituted);
 
-// Breaks `text` into lines no wider than `width` pixels (0: no limit); "\n" always breaks.
-[[nodiscard]] std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, int width);
+// A label's pixels stay within this (wider or taller text could never show on the canvas).
+inline constexpr int kMaxLineWidth = 4096;
+inline constexpr int kMaxTextHeight = 4096;
+
+// Breaks `text` into at most maxLines lines no wider than `width` pixels (0: not wrapped, but
+// cut at kMaxLineWidth); "\n" always breaks.
+[[nodiscard]] std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, int width,
+                                                  std::size_t maxLines);
 
 class TextRenderer {
  public:

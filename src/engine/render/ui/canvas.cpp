@@ -36,15 +36,15 @@ void Canvas::fitToCamera() {
     rt->sizeDelta = {static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
   }
   Transform& t = transform();
-  if (renderMode == RenderMode::ScreenSpaceOverlay) {
-    // Canvas pixels with y up: the bottom-left of the screen is the origin.
+  Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? targetCamera() : nullptr;
+  if (!cam) {
+    // An overlay (or a camera canvas with no camera to stand in front of): canvas pixels with
+    // y up, the bottom-left of the screen at the origin.
     t.setPosition({kCanvasWidth * 0.5f, kCanvasHeight * 0.5f, 0});
     t.setRotation(Quaternion::identity());
     t.setLocalScale({1, 1, 1});
     return;
   }
-  Camera* cam = targetCamera();
-  if (!cam) return;
   float s = 1.0f / cam->pixelsPerUnit();
   Vector3 p = cam->transform().position();
   t.setPosition({p.x, p.y, t.position().z});

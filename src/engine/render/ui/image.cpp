@@ -62,7 +62,7 @@ void Image::drawSliced(DrawContext& ctx, const Rect& rect, const Sprite& s, Colo
 
 void Image::drawFilled(DrawContext& ctx, const Rect& rect, const Sprite* s, Color c) {
   float amount = clamp01(fillAmount);
-  if (amount <= 0) return;
+  if (!(amount > 0)) return;  // nothing, and NaN too
   const ImageData* image = s ? s->image().get() : nullptr;
   PixelRect src = s ? s->rect() : PixelRect{};
   if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
