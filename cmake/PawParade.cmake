@@ -1,9 +1,10 @@
-# Libraries that hold registered components must reach every executable whole: nothing refers to
-# a component's registration, so the linker would otherwise drop it. CMake refuses to see one
-# library linked both whole and plain in one executable, so such a library is always linked
-# through this function, by libraries and executables alike.
+# The project's libraries are shared, and every program keeps every library it names
+# (--no-as-needed, set in the top CMakeLists.txt): libraries that hold registered components
+# are often not referred to by code at all (a scene file names the components), and a static
+# archive, or a library dropped as unneeded, would lose their registrations.
+#
+# Linking a library of components goes through this function, so that this reason stays written
+# in one place.
 function(pawparade_link_components target scope)
-  foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
+  target_link_libraries(${target} ${scope} ${ARGN})
 endfunction()

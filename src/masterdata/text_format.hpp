@@ -12,7 +12,7 @@ namespace MasterData {
 
 template <class... Args>
 [[nodiscard]] std::string FormatText(std::string_view text, const Args&... args) {
-  auto toText = [](const auto& v) -> std::string {
+  [[maybe_unused]] auto toText = [](const auto& v) -> std::string {
     if constexpr (std::is_convertible_v<decltype(v), std::string_view>) return std::string(std::string_view(v));
     else return std::to_string(v);
   };

@@ -346,7 +346,20 @@ void World::compact() {
 }
 
 GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
+  return place(SceneBuilder::cloneSubtree(*this, original), parent);
+}
+
+GameObject* World::instantiateInactive(const GameObject& original, GameObject* parent) {
   std::unique_ptr<GameObject> copy = SceneBuilder::cloneSubtree(*this, original);
+  copy->setActive(false);  // detached: no callbacks run
+  return place(std::move(copy), parent);
+}
+
+GameObject* World::instantiateInactive(const Template& original, GameObject* parent) {
+  return instantiateInactive(original.root(), parent);
+}
+
+GameObject* World::place(std::unique_ptr<GameObject> copy, GameObject* parent) {
   GameObject* raw = copy.get();
   if (parent && parent->scene_) {
     parent->adoptChild(std::move(copy));

@@ -111,6 +111,10 @@ class World {
   // before any of their awake or onEnable runs. Local position, rotation and scale are kept.
   GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
   GameObject* instantiate(const Template& original, GameObject* parent = nullptr);
+  // The same, with the copy's root switched off before it is put in place, whatever the
+  // original's flag: the caller configures it and then activates it.
+  GameObject* instantiateInactive(const GameObject& original, GameObject* parent = nullptr);
+  GameObject* instantiateInactive(const Template& original, GameObject* parent = nullptr);
   // A template file by asset path (nothing, and a log line, if it cannot be loaded).
   [[nodiscard]] Template* loadTemplate(std::string_view assetPath, std::string* why = nullptr);
 
@@ -172,6 +176,7 @@ class World {
   void runLateUpdate();
   void endOfFrame();
   void destroyNow(GameObject& object);
+  GameObject* place(std::unique_ptr<GameObject> copy, GameObject* parent);
   void destroyComponentNow(Component& component);
   void unregisterSubtree(GameObject& object);
   void runRoutine(RoutineState& state);
