@@ -30,7 +30,8 @@ struct Scene {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     engine::Log::setConsoleEnabled(false);
     std::string why;
-    render = std::make_unique<engine::RenderSystem>(world, engine::createOffscreenBackend(1334, 750, &why));
+    render = std::make_unique<engine::RenderSystem>(
+        world, engine::createOffscreenBackend(1334, 750, &why));
     auto* cam = world.createObject("Main Camera");
     cam->setTag("MainCamera");
     cam->transform().setPosition({0, 0, -10});
@@ -41,9 +42,11 @@ struct Scene {
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x)
         if ((x % 16) > 1 && (y % 16) > 1)
-          sheet->set(x, y, {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 200, 255});
+          sheet->set(
+              x, y, {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 200, 255});
     for (int f = 0; f < 16; ++f)
-      sprites.push_back(std::make_unique<engine::Sprite>(sheet, engine::PixelRect{(f % 4) * 16, (f / 4) * 16, 16, 16}));
+      sprites.push_back(std::make_unique<engine::Sprite>(
+          sheet, engine::PixelRect{(f % 4) * 16, (f / 4) * 16, 16, 16}));
 
     engine::Random& r = world.random();
     for (int i = 0; i < spriteCount; ++i) {
@@ -61,7 +64,9 @@ struct Scene {
       rt->sizeDelta = {300, 18};
       rt->setAnchoredPosition({(i % 2) * 320.0f - 160, 170 - (i / 2) * 18.0f});
       auto* t = o->addComponent<engine::Text>();
-      t->text = i % 3 == 0 ? "こんにちは、世界 " + std::to_string(i) : i % 3 == 1 ? "¡Mañana, señor! " + std::to_string(i) : "Score: " + std::to_string(i * 1000);
+      t->text = i % 3 == 0   ? "こんにちは、世界 " + std::to_string(i)
+                : i % 3 == 1 ? "¡Mañana, señor! " + std::to_string(i)
+                             : "Score: " + std::to_string(i * 1000);
       labels.push_back(t);
     }
     world.step(1.0f / 60);  // textures and labels made once
@@ -81,11 +86,21 @@ void frame(benchmark::State& state, int sprites, int labels, bool changingText) 
   state.counters["labels"] = stats.texts;
 }
 
-void BM_Frame2000SpritesAnd20Labels(benchmark::State& s) { frame(s, 2000, 20, false); }
-void BM_Frame2000SpritesOnly(benchmark::State& s) { frame(s, 2000, 0, false); }
-void BM_Frame20LabelsOnly(benchmark::State& s) { frame(s, 0, 20, false); }
-void BM_FrameEmpty(benchmark::State& s) { frame(s, 0, 0, false); }
-void BM_Frame20LabelsChangingEveryFrame(benchmark::State& s) { frame(s, 0, 20, true); }
+void BM_Frame2000SpritesAnd20Labels(benchmark::State& s) {
+  frame(s, 2000, 20, false);
+}
+void BM_Frame2000SpritesOnly(benchmark::State& s) {
+  frame(s, 2000, 0, false);
+}
+void BM_Frame20LabelsOnly(benchmark::State& s) {
+  frame(s, 0, 20, false);
+}
+void BM_FrameEmpty(benchmark::State& s) {
+  frame(s, 0, 0, false);
+}
+void BM_Frame20LabelsChangingEveryFrame(benchmark::State& s) {
+  frame(s, 0, 20, true);
+}
 
 BENCHMARK(BM_Frame2000SpritesAnd20Labels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000SpritesOnly)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,8 @@ bool whole(const std::string& s, std::uint64_t& out) {
 std::string usage() {
   return "usage: pawparade [SCENE] [options]\n"
          "  SCENE                  scene to start in (default: Example)\n"
-         "  --scene-file FILE      start in a scene file instead (e.g. assets/Tests/Render/Showcase.json)\n"
+         "  --scene-file FILE      start in a scene file instead (e.g. "
+         "assets/Tests/Render/Showcase.json)\n"
          "  --assets DIR           content folder (default: the source assets)\n"
          "  --data-dir DIR         where saves and options live (default: the user's data folder)\n"
          "  --fullscreen           start fullscreen (F11 or Alt+Enter toggle it)\n"
@@ -32,8 +33,10 @@ std::string usage() {
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
   Options o;
-  if (const char* env = std::getenv("PAWPARADE_ASSETS"); env && *env) o.assets = env;
-  else o.assets = PAWPARADE_ASSET_DIR;
+  if (const char* env = std::getenv("PAWPARADE_ASSETS"); env && *env)
+    o.assets = env;
+  else
+    o.assets = PAWPARADE_ASSET_DIR;
   bool sceneGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -55,9 +58,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
     } else if (a == "--assets" || a == "--data-dir" || a == "--scene-file") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      if (a == "--assets") o.assets = *v;
-      else if (a == "--data-dir") o.dataDir = *v;
-      else o.sceneFile = *v;
+      if (a == "--assets")
+        o.assets = *v;
+      else if (a == "--data-dir")
+        o.dataDir = *v;
+      else
+        o.sceneFile = *v;
     } else if (a == "--frames") {
       const std::string* v = value();
       std::uint64_t n = 0;
@@ -71,7 +77,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
       if (!v) return std::nullopt;
       auto colon = v->find(':');
       Shot s;
-      if (colon == std::string::npos || colon + 1 == v->size() || !whole(v->substr(0, colon), s.frame)) {
+      if (colon == std::string::npos || colon + 1 == v->size() ||
+          !whole(v->substr(0, colon), s.frame)) {
         error = "--screenshot needs FRAME:PATH, not \"" + *v + "\"";
         return std::nullopt;
       }

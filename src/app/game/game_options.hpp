@@ -27,7 +27,8 @@ struct Options {
   bool help = false;
 };
 
-[[nodiscard]] std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::optional<Options> parse(const std::vector<std::string>& args,
+                                           std::string& error);
 [[nodiscard]] std::string usage();
 
 }  // namespace game_app

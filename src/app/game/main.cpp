@@ -32,7 +32,9 @@ std::filesystem::path userDataFolder() {
 }
 
 // Seeds the game's random numbers from the clock: every play differs (runs for tests are seeded).
-std::uint64_t clockSeed() { return SDL_GetPerformanceCounter() ^ (std::uint64_t(SDL_GetTicks64()) << 32); }
+std::uint64_t clockSeed() {
+  return SDL_GetPerformanceCounter() ^ (std::uint64_t(SDL_GetTicks64()) << 32);
+}
 
 }  // namespace
 
@@ -53,11 +55,12 @@ int main(int argc, char** argv) {
   shellOptions.fullscreen = options->fullscreen;
   shellOptions.software = options->software;
   if (!options->offscreen && !engine::sdl::AppShell::displayAvailable()) {
-    std::cerr << "pawparade: no display found, so nothing can be shown. Run it under a display, or as\n"
-                 "  xvfb-run -a build/default/src/app/game/pawparade\n"
-                 "or try the headless runner: build/default/src/app/pawparade-sim --scene "
-              << options->scene << " --screenshot 1:shot.png\n"
-              << "Running offscreen for " << options->frames.value_or(600) << " frames.\n";
+    std::cerr
+        << "pawparade: no display found, so nothing can be shown. Run it under a display, or as\n"
+           "  xvfb-run -a build/default/src/app/game/pawparade\n"
+           "or try the headless runner: build/default/src/app/pawparade-sim --scene "
+        << options->scene << " --screenshot 1:shot.png\n"
+        << "Running offscreen for " << options->frames.value_or(600) << " frames.\n";
     if (!options->frames) options->frames = 600;
   }
   auto shell = engine::sdl::AppShell::open(shellOptions, &error);
@@ -108,8 +111,10 @@ int main(int argc, char** argv) {
         for (const auto& s : options->screenshots) {
           if (s.frame != frame) continue;
           std::string why;
-          if (render->saveScreenshot(s.file, &why)) std::cerr << "pawparade: frame " << frame << " saved to " << s.file << "\n";
-          else std::cerr << "pawparade: " << why << "\n";
+          if (render->saveScreenshot(s.file, &why))
+            std::cerr << "pawparade: frame " << frame << " saved to " << s.file << "\n";
+          else
+            std::cerr << "pawparade: " << why << "\n";
         }
         if (options->frames && frame >= *options->frames) break;
         shell->paceFrame(world.targetFrameRate());

@@ -35,13 +35,15 @@ float Camera::pixelsPerUnit() const {
 Vector2 Camera::worldToLogical(Vector3 world) const {
   Vector3 cam = transform().position();
   float k = pixelsPerUnit();
-  return {(world.x - cam.x) * k + kCanvasWidth * 0.5f, kCanvasHeight * 0.5f - (world.y - cam.y) * k};
+  return {(world.x - cam.x) * k + kCanvasWidth * 0.5f,
+          kCanvasHeight * 0.5f - (world.y - cam.y) * k};
 }
 
 Vector3 Camera::logicalToWorld(Vector2 logical, float z) const {
   Vector3 cam = transform().position();
   float k = pixelsPerUnit();
-  return {cam.x + (logical.x - kCanvasWidth * 0.5f) / k, cam.y + (kCanvasHeight * 0.5f - logical.y) / k, z};
+  return {cam.x + (logical.x - kCanvasWidth * 0.5f) / k,
+          cam.y + (kCanvasHeight * 0.5f - logical.y) / k, z};
 }
 
 Vector3 Camera::worldToScreenPoint(Vector3 world) const {

@@ -3,8 +3,8 @@
 // of the view in world units (187.5 shows 375 units: the art at 1×). Cameras draw in the order
 // of their depth (lowest first), each clearing to its background first if it says so.
 
-#include "engine/render/enum_names.hpp"
 #include <cstdint>
+#include "engine/render/enum_names.hpp"
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"

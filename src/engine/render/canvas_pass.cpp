@@ -21,8 +21,10 @@ struct Clip {
 
 // The canvas-pixel bounds of a rectangle drawn at matrix m.
 Clip boundsOf(const Rect& r, const Matrix4& m, const Projection& p) {
-  Vector2 c[4] = {p.toLogical(m.transformPoint({r.x, r.y, 0})), p.toLogical(m.transformPoint({r.x, r.yMax(), 0})),
-                  p.toLogical(m.transformPoint({r.xMax(), r.yMax(), 0})), p.toLogical(m.transformPoint({r.xMax(), r.y, 0}))};
+  Vector2 c[4] = {p.toLogical(m.transformPoint({r.x, r.y, 0})),
+                  p.toLogical(m.transformPoint({r.x, r.yMax(), 0})),
+                  p.toLogical(m.transformPoint({r.xMax(), r.yMax(), 0})),
+                  p.toLogical(m.transformPoint({r.xMax(), r.y, 0}))};
   Clip out{c[0].x, c[0].y, c[0].x, c[0].y};
   for (Vector2 v : c) {
     out.x0 = std::min(out.x0, v.x);
@@ -35,7 +37,8 @@ Clip boundsOf(const Rect& r, const Matrix4& m, const Projection& p) {
 
 std::optional<Clip> intersect(const std::optional<Clip>& a, const Clip& b) {
   if (!a) return b;
-  return Clip{std::max(a->x0, b.x0), std::max(a->y0, b.y0), std::min(a->x1, b.x1), std::min(a->y1, b.y1)};
+  return Clip{std::max(a->x0, b.x0), std::max(a->y0, b.y0), std::min(a->x1, b.x1),
+              std::min(a->y1, b.y1)};
 }
 
 // The rectangle a RectMask2D or ScrollRect on this object clips its children to, if any.
@@ -84,7 +87,8 @@ class CanvasDrawer {
     }
     std::optional<Clip> childClip = clip;
     Matrix4 clipMatrix;
-    if (auto r = clipRectOf(o, m, clipMatrix)) childClip = intersect(clip, boundsOf(*r, clipMatrix, ctx_.projection()));
+    if (auto r = clipRectOf(o, m, clipMatrix))
+      childClip = intersect(clip, boundsOf(*r, clipMatrix, ctx_.projection()));
     for (const auto& child : o.children()) {
       if (!child->activeSelf() || child->destroyRequested() || nestedRootCanvas(*child)) continue;
       walk(*child, m * localMatrix(child->transform()), childClip);
@@ -99,8 +103,10 @@ class CanvasDrawer {
       applied_ = false;
       return true;
     }
-    int x0 = static_cast<int>(std::floor(clip->x0 + 0.5f)), y0 = static_cast<int>(std::floor(clip->y0 + 0.5f));
-    int x1 = static_cast<int>(std::floor(clip->x1 + 0.5f)), y1 = static_cast<int>(std::floor(clip->y1 + 0.5f));
+    int x0 = static_cast<int>(std::floor(clip->x0 + 0.5f)),
+        y0 = static_cast<int>(std::floor(clip->y0 + 0.5f));
+    int x1 = static_cast<int>(std::floor(clip->x1 + 0.5f)),
+        y1 = static_cast<int>(std::floor(clip->y1 + 0.5f));
     if (x1 <= x0 || y1 <= y0) return false;
     PixelRect r{x0, y0, x1 - x0, y1 - y0};
     if (!applied_ || !(r == current_)) ctx_.backend().setClip(&r);
@@ -116,7 +122,8 @@ class CanvasDrawer {
 
 class CanvasPreparer {
  public:
-  CanvasPreparer(const Projection& p, std::vector<UiHit>& hits, std::vector<Selectable*>& selectables)
+  CanvasPreparer(const Projection& p, std::vector<UiHit>& hits,
+                 std::vector<Selectable*>& selectables)
       : proj_(p), hits_(hits), selectables_(selectables) {}
 
   void walk(GameObject& o, const Matrix4& m, const std::optional<Clip>& clip) {
@@ -151,7 +158,8 @@ class CanvasPreparer {
     }
     std::optional<Clip> childClip = clip;
     Matrix4 clipMatrix;
-    if (auto r = clipRectOf(o, m, clipMatrix)) childClip = intersect(clip, boundsOf(*r, clipMatrix, proj_));
+    if (auto r = clipRectOf(o, m, clipMatrix))
+      childClip = intersect(clip, boundsOf(*r, clipMatrix, proj_));
     for (const auto& child : o.children()) {
       if (!child->activeSelf() || child->destroyRequested() || nestedRootCanvas(*child)) continue;
       walk(*child, m * localMatrix(child->transform()), childClip);

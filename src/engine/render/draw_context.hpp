@@ -3,11 +3,11 @@
 // context projects through the camera onto the canvas. Components describe their picture with
 // these calls and never see the backend.
 
-#include "engine/render/enum_names.hpp"
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include "engine/render/enum_names.hpp"
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
@@ -19,7 +19,17 @@ namespace engine {
 class Camera;
 
 // Alignment of text in its rectangle, as in the content's data.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 template <>
 struct EnumNames<TextAnchor> {
@@ -29,11 +39,11 @@ struct EnumNames<TextAnchor> {
 };
 
 struct TextStyle {
-  int fontSize = 14;          // pixels of the canvas at 1×
-  std::string family;         // empty: the game's font
+  int fontSize = 14;   // pixels of the canvas at 1×
+  std::string family;  // empty: the game's font
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;           // break lines at the rectangle's width
-  bool truncate = true;       // drop lines that do not fit the rectangle's height
+  bool wrap = true;      // break lines at the rectangle's width
+  bool truncate = true;  // drop lines that do not fit the rectangle's height
   float lineSpacing = 1;
   bool operator==(const TextStyle&) const = default;
 };
@@ -41,7 +51,7 @@ struct TextStyle {
 struct WorldVertex {
   Vector2 position;  // world units
   Color color;
-  Vector2 uv;        // 0 … 1 across the whole image, origin top-left
+  Vector2 uv;  // 0 … 1 across the whole image, origin top-left
 };
 
 class DrawContext {
@@ -54,16 +64,18 @@ class DrawContext {
 
   // The rectangle `src` of an image stretched over four world corners: top-left, top-right,
   // bottom-right, bottom-left of the picture. A null image fills the corners with the colour.
-  virtual void image(const ImageData* image, PixelRect src, const Vector3 corners[4], Color color) = 0;
+  virtual void image(const ImageData* image, PixelRect src, const Vector3 corners[4],
+                     Color color) = 0;
   // Triangles (three vertices each), textured when image is set.
   virtual void triangles(const ImageData* image, std::span<const WorldVertex> vertices) = 0;
   // A text label laid out in the rectangle of four world corners (as for image). `owner` keys
   // the cache that keeps the label's pixels until its text or style changes.
-  virtual void text(ObjectId owner, std::string_view text, const TextStyle& style, const Vector3 corners[4],
-                    Color color, const std::string& objectPath) = 0;
+  virtual void text(ObjectId owner, std::string_view text, const TextStyle& style,
+                    const Vector3 corners[4], Color color, const std::string& objectPath) = 0;
 
   // A sprite at a world matrix: its pivot at the matrix's origin, pixelsPerUnit texels a unit.
-  void sprite(const Sprite& sprite, const Matrix4& world, Color color, bool flipX = false, bool flipY = false);
+  void sprite(const Sprite& sprite, const Matrix4& world, Color color, bool flipX = false,
+              bool flipY = false);
 };
 
 }  // namespace engine

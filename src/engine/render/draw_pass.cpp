@@ -63,13 +63,14 @@ void Context::image(const ImageData* img, PixelRect src, const Vector3 corners[4
 void Context::triangles(const ImageData* img, std::span<const WorldVertex> vertices) {
   scratch_.clear();
   for (const WorldVertex& v : vertices)
-    scratch_.push_back({projection_.toLogical({v.position.x, v.position.y, 0}), toRgba8(v.color), v.uv});
+    scratch_.push_back(
+        {projection_.toLogical({v.position.x, v.position.y, 0}), toRgba8(v.color), v.uv});
   backend_.drawTriangles(img, scratch_);
   ++stats_.quads;
 }
 
-void Context::text(ObjectId owner, std::string_view text, const TextStyle& style, const Vector3 corners[4],
-                   Color color, const std::string& objectPath) {
+void Context::text(ObjectId owner, std::string_view text, const TextStyle& style,
+                   const Vector3 corners[4], Color color, const std::string& objectPath) {
   TextDraw t;
   t.owner = owner;
   t.text = text;
@@ -94,7 +95,7 @@ struct Item {
   std::uint32_t seq = 0;
   Renderer2D* renderer = nullptr;
   Canvas* canvas = nullptr;
-  int list = 0;   // a group's own list, or the list (mask scope) a renderer belongs to
+  int list = 0;  // a group's own list, or the list (mask scope) a renderer belongs to
   Matrix4 matrix;
 };
 
@@ -106,7 +107,10 @@ struct MaskEntry {
 
 class Collector {
  public:
-  Collector(Camera& camera, Camera* mainCamera) : camera_(camera), main_(mainCamera) { lists.emplace_back(); parents.push_back(-1); }
+  Collector(Camera& camera, Camera* mainCamera) : camera_(camera), main_(mainCamera) {
+    lists.emplace_back();
+    parents.push_back(-1);
+  }
 
   std::vector<std::vector<Item>> lists;  // 0 is the camera's own; one more per sorting group
   std::vector<int> parents;              // the list that holds each list's group
@@ -175,8 +179,10 @@ class Collector {
       return a.seq < b.seq;
     });
     for (const Item& it : items) {
-      if (it.kind == Item::Kind::Group) flatten(it.list, out);
-      else out.push_back(&it);
+      if (it.kind == Item::Kind::Group)
+        flatten(it.list, out);
+      else
+        out.push_back(&it);
     }
   }
 
@@ -204,15 +210,16 @@ class Collector {
 struct MaskShape {
   const Sprite* sprite;
   int cutoff;
-  Vector2 origin;  // pixel of texel (0, 0)
-  float inv[4];    // 2×2 inverse of [dx dy]
+  Vector2 origin;        // pixel of texel (0, 0)
+  float inv[4];          // 2×2 inverse of [dx dy]
   float x0, y0, x1, y1;  // pixel bounds
 
   [[nodiscard]] bool covers(float px, float py) const {
     if (px < x0 || px > x1 || py < y0 || py > y1) return false;
     float dx = px - origin.x, dy = py - origin.y;
     float tx = inv[0] * dx + inv[1] * dy, ty = inv[2] * dx + inv[3] * dy;
-    return sprite->alphaAt(static_cast<int>(std::floor(tx)), static_cast<int>(std::floor(ty))) > cutoff;
+    return sprite->alphaAt(static_cast<int>(std::floor(tx)), static_cast<int>(std::floor(ty))) >
+           cutoff;
   }
 };
 
@@ -236,7 +243,8 @@ bool makeShape(const MaskEntry& e, const Projection& p, MaskShape& out) {
   out.inv[1] = -ay.x / det;
   out.inv[2] = -ax.y / det;
   out.inv[3] = ax.x / det;
-  Vector2 c[4] = {o, texelToPixel(s->rect().w, 0), texelToPixel(s->rect().w, s->rect().h), texelToPixel(0, s->rect().h)};
+  Vector2 c[4] = {o, texelToPixel(s->rect().w, 0), texelToPixel(s->rect().w, s->rect().h),
+                  texelToPixel(0, s->rect().h)};
   out.x0 = out.x1 = c[0].x;
   out.y0 = out.y1 = c[0].y;
   for (Vector2 v : c) {
@@ -261,11 +269,12 @@ void drawItem(const Item& it, Context& ctx) {
   it.renderer->draw(ctx);
 }
 
-void drawMasked(const std::vector<const Item*>& run, const std::vector<MaskShape>& shapes, MaskInteraction mode,
-                Context& ctx, RenderStats& stats) {
+void drawMasked(const std::vector<const Item*>& run, const std::vector<MaskShape>& shapes,
+                MaskInteraction mode, Context& ctx, RenderStats& stats) {
   const bool inside = mode == MaskInteraction::VisibleInsideMask;
   // A single upright rectangle of solid texels is a plain clip.
-  if (inside && shapes.size() == 1 && shapes[0].sprite->opaque() && shapes[0].inv[1] == 0 && shapes[0].inv[2] == 0) {
+  if (inside && shapes.size() == 1 && shapes[0].sprite->opaque() && shapes[0].inv[1] == 0 &&
+      shapes[0].inv[2] == 0) {
     const MaskShape& s = shapes[0];
     PixelRect clip = clampToCanvas(s.x0, s.y0, s.x1, s.y1);
     if (clip.empty()) return;
@@ -346,15 +355,16 @@ void drawCameraScene(World& world, Camera& camera, Camera* mainCamera, Context& 
       std::vector<int> ids;
       for (std::size_t m = 0; m < collect.masks.size(); ++m) {
         const MaskEntry& e = collect.masks[m];
-        if (collect.inScope(e.scope, r.list) && e.mask->affects(r.renderer->sortingOrder)) ids.push_back(static_cast<int>(m));
+        if (collect.inScope(e.scope, r.list) && e.mask->affects(r.renderer->sortingOrder))
+          ids.push_back(static_cast<int>(m));
       }
       return ids;
     };
     std::vector<int> ids = masksFor(it);
     std::vector<const Item*> run{&it};
     std::size_t j = i + 1;
-    while (j < order.size() && order[j]->kind == Item::Kind::Renderer && order[j]->renderer->maskInteraction == mode &&
-           masksFor(*order[j]) == ids) {
+    while (j < order.size() && order[j]->kind == Item::Kind::Renderer &&
+           order[j]->renderer->maskInteraction == mode && masksFor(*order[j]) == ids) {
       run.push_back(order[j]);
       ++j;
     }

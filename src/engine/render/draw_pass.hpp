@@ -27,7 +27,9 @@ struct Projection {
   [[nodiscard]] static Projection of(const Camera& camera) {
     return {camera.transform().position().xy(), camera.pixelsPerUnit()};
   }
-  [[nodiscard]] static Projection overlay() { return {{kCanvasWidth * 0.5f, kCanvasHeight * 0.5f}, 1}; }
+  [[nodiscard]] static Projection overlay() {
+    return {{kCanvasWidth * 0.5f, kCanvasHeight * 0.5f}, 1};
+  }
 };
 
 class Context : public DrawContext {
@@ -44,8 +46,8 @@ class Context : public DrawContext {
 
   void image(const ImageData* image, PixelRect src, const Vector3 corners[4], Color color) override;
   void triangles(const ImageData* image, std::span<const WorldVertex> vertices) override;
-  void text(ObjectId owner, std::string_view text, const TextStyle& style, const Vector3 corners[4], Color color,
-            const std::string& objectPath) override;
+  void text(ObjectId owner, std::string_view text, const TextStyle& style, const Vector3 corners[4],
+            Color color, const std::string& objectPath) override;
 
  private:
   RenderBackend& backend_;

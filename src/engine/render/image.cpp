@@ -18,7 +18,8 @@ std::shared_ptr<ImageData> ImageData::create(int width, int height, Rgba8 fill) 
 }
 
 std::shared_ptr<ImageData> ImageData::fromPixels(int width, int height, std::vector<Rgba8> pixels) {
-  if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * height) return nullptr;
+  if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * height)
+    return nullptr;
   return std::shared_ptr<ImageData>(new ImageData(width, height, std::move(pixels)));
 }
 

@@ -20,13 +20,16 @@ class World;
 
 // The output is width × height pixels (the canvas is scaled into it as into a window). Sets the
 // offscreen driver unless SDL's video is already running. Null, with why, if SDL cannot draw.
-[[nodiscard]] std::unique_ptr<RenderBackend> createOffscreenBackend(int width, int height, std::string* why);
+[[nodiscard]] std::unique_ptr<RenderBackend> createOffscreenBackend(int width, int height,
+                                                                    std::string* why);
 
 // The renderer of a run without a window (the headless runner): it joins `world` at once and
 // must be destroyed before it. With `draw` it draws offscreen at width × height, so that
 // saveScreenshot() can write any frame; without, it runs the UI (layout, clicks, focus) and
 // draws nothing. Null, with why, when drawing was asked for and SDL cannot draw.
-[[nodiscard]] std::unique_ptr<RenderSystem> createHeadlessRenderer(World& world, bool draw, std::string* why,
-                                                                   int width = 667, int height = 375);
+[[nodiscard]] std::unique_ptr<RenderSystem> createHeadlessRenderer(World& world, bool draw,
+                                                                   std::string* why,
+                                                                   int width = 667,
+                                                                   int height = 375);
 
 }  // namespace engine

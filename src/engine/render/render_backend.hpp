@@ -23,7 +23,8 @@ namespace engine {
 struct QuadDraw {
   const ImageData* image = nullptr;  // null: a plain colour
   PixelRect src;
-  Vector2 corners[4];  // where the src rectangle's top-left, top-right, bottom-right, bottom-left go
+  Vector2
+      corners[4];  // where the src rectangle's top-left, top-right, bottom-right, bottom-left go
   Rgba8 color{255, 255, 255, 255};
 };
 
@@ -76,7 +77,11 @@ class RenderBackend {
 
 [[nodiscard]] inline Rgba8 toRgba8(Color c) {
   // NaN reads as 0, so no value from data or code turns into an undefined conversion.
-  auto b = [](float v) { return !(v > 0) ? std::uint8_t{0} : v >= 1 ? std::uint8_t{255} : static_cast<std::uint8_t>(v * 255.0f + 0.5f); };
+  auto b = [](float v) {
+    return !(v > 0) ? std::uint8_t{0}
+           : v >= 1 ? std::uint8_t{255}
+                    : static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+  };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 

@@ -14,10 +14,10 @@
 namespace engine {
 
 struct RenderStats {
-  int quads = 0;        // sprites, images, particles drawn this frame
-  int texts = 0;        // labels drawn this frame
-  int textRenders = 0;  // labels whose pixels had to be made again this frame
-  int maskedPasses = 0; // runs of sprites drawn through a sprite-shaped mask
+  int quads = 0;         // sprites, images, particles drawn this frame
+  int texts = 0;         // labels drawn this frame
+  int textRenders = 0;   // labels whose pixels had to be made again this frame
+  int maskedPasses = 0;  // runs of sprites drawn through a sprite-shaped mask
 };
 
 class RenderService {
@@ -34,7 +34,8 @@ class RenderService {
   // the canvas's own 667×375 with `logical`. Nothing, with why, when nothing can be drawn.
   [[nodiscard]] virtual std::shared_ptr<ImageData> captureFrame(bool logical, std::string* why) = 0;
   // captureFrame(false) written as a PNG; false, with why, if it cannot be.
-  [[nodiscard]] virtual bool saveScreenshot(const std::filesystem::path& file, std::string* why) = 0;
+  [[nodiscard]] virtual bool saveScreenshot(const std::filesystem::path& file,
+                                            std::string* why) = 0;
 
   [[nodiscard]] virtual RenderStats lastFrameStats() const = 0;
 

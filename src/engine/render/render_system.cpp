@@ -20,18 +20,23 @@ void scan(World& world, std::vector<Camera*>& cameras, std::vector<Canvas*>& can
     if (!c || !c->enabled() || c->destroyRequested() || !c->gameObject()->scene() ||
         !c->gameObject()->activeInHierarchy())
       continue;
-    if (auto* cam = detail::as<Camera>(c)) cameras.push_back(cam);
-    else if (auto* cv = detail::as<Canvas>(c)) canvases.push_back(cv);
+    if (auto* cam = detail::as<Camera>(c))
+      cameras.push_back(cam);
+    else if (auto* cv = detail::as<Canvas>(c))
+      canvases.push_back(cv);
   }
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
 }
 
 void runHooks(GameObject& o, bool before) {
   for (std::size_t i = 0; i < o.componentCount(); ++i) {
     Component* c = o.component(i);
     if (!c->isActiveAndEnabled()) continue;
-    if (before) c->onPreRender();
-    else c->onPostRender();
+    if (before)
+      c->onPreRender();
+    else
+      c->onPostRender();
   }
 }
 
@@ -55,7 +60,9 @@ Viewport RenderSystem::viewport() const {
   return Viewport::fit(backend_->outputWidth(), backend_->outputHeight());
 }
 
-bool RenderSystem::fullscreen() const { return backend_ && backend_->fullscreen(); }
+bool RenderSystem::fullscreen() const {
+  return backend_ && backend_->fullscreen();
+}
 void RenderSystem::setFullscreen(bool on) {
   if (backend_) backend_->setFullscreen(on);
 }
@@ -67,7 +74,7 @@ void RenderSystem::prepareUi(const std::vector<Camera*>& cameras, const std::vec
   overlays_.clear();
   struct Entry {
     Canvas* canvas;
-    int layer;   // 0 cameras' canvases, 1 overlays
+    int layer;  // 0 cameras' canvases, 1 overlays
     float depth;
     std::size_t index;
     detail::Projection projection;
@@ -90,14 +97,17 @@ void RenderSystem::prepareUi(const std::vector<Camera*>& cameras, const std::vec
     if (std::find(cameras.begin(), cameras.end(), cam) == cameras.end()) continue;
     entries.push_back({c, 0, cam->depth, i, detail::Projection::of(*cam)});
   }
-  std::stable_sort(overlays_.begin(), overlays_.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(overlays_.begin(), overlays_.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.depth != b.depth) return a.depth < b.depth;
-    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
     return a.index < b.index;
   });
-  for (const Entry& e : entries) detail::prepareCanvas(*e.canvas, e.projection, hits_, selectables_);
+  for (const Entry& e : entries)
+    detail::prepareCanvas(*e.canvas, e.projection, hits_, selectables_);
 }
 
 void RenderSystem::render(World& world) {

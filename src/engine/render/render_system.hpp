@@ -50,7 +50,8 @@ class RenderSystem : public FrameSystem, public RenderService {
 
  private:
   void draw(World& world, const std::vector<Camera*>& cameras, Camera* mainCamera);
-  void prepareUi(const std::vector<Camera*>& cameras, const std::vector<Canvas*>& canvases, Camera* mainCamera);
+  void prepareUi(const std::vector<Camera*>& cameras, const std::vector<Canvas*>& canvases,
+                 Camera* mainCamera);
 
   World& world_;
   std::unique_ptr<RenderBackend> backend_;

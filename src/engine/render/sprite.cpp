@@ -43,8 +43,10 @@ std::optional<Json> parseJson(std::string_view text, const std::string& file, st
 
 std::string formatName(const std::string& pattern, int index) {
   std::string out = pattern;
-  if (auto at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, std::to_string(index));
-  else out += std::to_string(index);
+  if (auto at = out.find("{0}"); at != std::string::npos)
+    out.replace(at, 3, std::to_string(index));
+  else
+    out += std::to_string(index);
   return out;
 }
 
@@ -94,9 +96,12 @@ std::unique_ptr<Sprite> loadSingle(Assets& a, const std::string& path, std::stri
     }
     for (auto it = j->begin(); it != j->end(); ++it) {
       bool ok = true;
-      if (it.key() == "pivot") ok = readVector2(*it, pivot);
-      else if (it.key() == "pixelsPerUnit") ok = it->is_number() && it->get<float>() > 0 && (ppu = it->get<float>(), true);
-      else if (it.key() == "border") ok = readBorder(*it, border);
+      if (it.key() == "pivot")
+        ok = readVector2(*it, pivot);
+      else if (it.key() == "pixelsPerUnit")
+        ok = it->is_number() && it->get<float>() > 0 && (ppu = it->get<float>(), true);
+      else if (it.key() == "border")
+        ok = readBorder(*it, border);
       else {
         why = sideFile + ": " + it.key() + ": unknown key";
         return nullptr;
@@ -111,7 +116,8 @@ std::unique_ptr<Sprite> loadSingle(Assets& a, const std::string& path, std::stri
   return std::make_unique<Sprite>(std::move(image), rect, pivot, ppu, border);
 }
 
-std::unique_ptr<Sprite> loadFrame(Assets& a, const std::string& path, std::size_t hash, std::string& why) {
+std::unique_ptr<Sprite> loadFrame(Assets& a, const std::string& path, std::size_t hash,
+                                  std::string& why) {
   std::string sheetPath = path.substr(0, hash);
   std::string frameName = path.substr(hash + 1);
   SpriteSheet* sheet = a.load<SpriteSheet>(sheetPath, &why);
@@ -121,7 +127,8 @@ std::unique_ptr<Sprite> loadFrame(Assets& a, const std::string& path, std::size_
     why = "sprite sheet \"" + sheetPath + "\" has no frame \"" + frameName + "\"";
     return nullptr;
   }
-  return std::make_unique<Sprite>(sheet->image(), f->rect, f->pivot, sheet->pixelsPerUnit(), f->border);
+  return std::make_unique<Sprite>(sheet->image(), f->rect, f->pivot, sheet->pixelsPerUnit(),
+                                  f->border);
 }
 
 std::unique_ptr<SpriteSheet> loadSheet(Assets& a, const std::string& path, std::string& why) {
@@ -161,9 +168,12 @@ const bool kLoadersInstalled = [] {
 
 // ---- Sprite -----------------------------------------------------------------------------------
 
-Sprite::Sprite(std::shared_ptr<const ImageData> image, PixelRect rect, Vector2 pivot, float pixelsPerUnit,
-               SpriteBorder border)
-    : image_(std::move(image)), rect_(rect), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 1),
+Sprite::Sprite(std::shared_ptr<const ImageData> image, PixelRect rect, Vector2 pivot,
+               float pixelsPerUnit, SpriteBorder border)
+    : image_(std::move(image)),
+      rect_(rect),
+      pivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 1),
       border_(border) {
   if (image_) {
     // Keep the rectangle inside the image whatever the caller gave.
@@ -206,7 +216,8 @@ void installSpriteLoaders(Assets& assets) {
 
 // ---- SpriteSheet ------------------------------------------------------------------------------
 
-SpriteSheet::SpriteSheet(std::shared_ptr<const ImageData> image, std::vector<Frame> frames, float pixelsPerUnit)
+SpriteSheet::SpriteSheet(std::shared_ptr<const ImageData> image, std::vector<Frame> frames,
+                         float pixelsPerUnit)
     : image_(std::move(image)), frames_(std::move(frames)), pixelsPerUnit_(pixelsPerUnit) {}
 
 const SpriteSheet::Frame* SpriteSheet::find(std::string_view name) const {
@@ -215,7 +226,8 @@ const SpriteSheet::Frame* SpriteSheet::find(std::string_view name) const {
   return nullptr;
 }
 
-std::optional<std::string> SpriteSheet::imageName(std::string_view text, const std::string& file, std::string& why) {
+std::optional<std::string> SpriteSheet::imageName(std::string_view text, const std::string& file,
+                                                  std::string& why) {
   auto j = parseJson(text, file, why);
   if (!j) return std::nullopt;
   if (!j->is_object()) {
@@ -238,11 +250,13 @@ std::optional<std::string> SpriteSheet::imageName(std::string_view text, const s
 }
 
 std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std::string& file,
-                                                std::shared_ptr<const ImageData> image, std::string& why) {
+                                                std::shared_ptr<const ImageData> image,
+                                                std::string& why) {
   auto parsed = parseJson(text, file, why);
   if (!parsed) return nullptr;
   const Json& j = *parsed;
-  auto fail = [&](const std::string& where, const std::string& reason) -> std::unique_ptr<SpriteSheet> {
+  auto fail = [&](const std::string& where,
+                  const std::string& reason) -> std::unique_ptr<SpriteSheet> {
     why = file + ": " + where + ": " + reason;
     return nullptr;
   };
@@ -253,14 +267,18 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
 
   float ppu = 1;
   if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
-    if (!it->is_number() || it->get<float>() <= 0) return fail("pixelsPerUnit", "expected a number above 0");
+    if (!it->is_number() || it->get<float>() <= 0)
+      return fail("pixelsPerUnit", "expected a number above 0");
     ppu = it->get<float>();
   }
   Vector2 pivot{0.5f, 0.5f};
-  if (auto it = j.find("pivot"); it != j.end() && !readVector2(*it, pivot)) return fail("pivot", "expected [x, y]");
+  if (auto it = j.find("pivot"); it != j.end() && !readVector2(*it, pivot))
+    return fail("pivot", "expected [x, y]");
 
   const int iw = image->width(), ih = image->height();
-  auto inside = [&](PixelRect r) { return r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= iw && r.y + r.h <= ih; };
+  auto inside = [&](PixelRect r) {
+    return r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= iw && r.y + r.h <= ih;
+  };
   auto sizeText = std::to_string(iw) + "×" + std::to_string(ih);
   std::vector<Frame> frames;
   std::set<std::string> names;
@@ -270,8 +288,10 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
     Vector2 cell, offset, spacing;
     if (!g->contains("cell") || !readVector2((*g)["cell"], cell) || cell.x < 1 || cell.y < 1)
       return fail("grid.cell", "expected [width, height] of at least 1");
-    if (g->contains("offset") && !readVector2((*g)["offset"], offset)) return fail("grid.offset", "expected [x, y]");
-    if (g->contains("spacing") && !readVector2((*g)["spacing"], spacing)) return fail("grid.spacing", "expected [x, y]");
+    if (g->contains("offset") && !readVector2((*g)["offset"], offset))
+      return fail("grid.offset", "expected [x, y]");
+    if (g->contains("spacing") && !readVector2((*g)["spacing"], spacing))
+      return fail("grid.spacing", "expected [x, y]");
     int cw = static_cast<int>(cell.x), ch = static_cast<int>(cell.y);
     int sx = static_cast<int>(spacing.x), sy = static_cast<int>(spacing.y);
     int ox = static_cast<int>(offset.x), oy = static_cast<int>(offset.y);
@@ -283,10 +303,12 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
       const std::string& k = it.key();
       if (k == "cell" || k == "offset" || k == "spacing") continue;
       if (k == "columns") {
-        if (!it->is_number_integer() || it->get<int>() < 1) return fail("grid.columns", "expected a whole number ≥ 1");
+        if (!it->is_number_integer() || it->get<int>() < 1)
+          return fail("grid.columns", "expected a whole number ≥ 1");
         columns = it->get<int>();
       } else if (k == "count") {
-        if (!it->is_number_integer() || it->get<int>() < 1) return fail("grid.count", "expected a whole number ≥ 1");
+        if (!it->is_number_integer() || it->get<int>() < 1)
+          return fail("grid.count", "expected a whole number ≥ 1");
         count = it->get<int>();
       } else if (k == "name") {
         if (!it->is_string()) return fail("grid.name", "expected a pattern such as \"walk_{0}\"");
@@ -297,9 +319,12 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
     }
     for (int i = 0; i < count; ++i) {
       PixelRect r{ox + (i % columns) * (cw + sx), oy + (i / columns) * (ch + sy), cw, ch};
-      if (!inside(r)) return fail("grid", "cell " + std::to_string(i) + " lies outside the " + sizeText + " image");
+      if (!inside(r))
+        return fail("grid",
+                    "cell " + std::to_string(i) + " lies outside the " + sizeText + " image");
       std::string name = formatName(pattern, i);
-      if (!names.insert(name).second) return fail("grid.name", "frame \"" + name + "\" named twice");
+      if (!names.insert(name).second)
+        return fail("grid.name", "frame \"" + name + "\" named twice");
       frames.push_back({name, r, pivot, {}});
     }
   }
@@ -315,27 +340,32 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
       for (auto it = e.begin(); it != e.end(); ++it) {
         const std::string& k = it.key();
         if (k == "name") {
-          if (!it->is_string() || it->get<std::string>().empty()) return fail(where + ".name", "expected a name");
+          if (!it->is_string() || it->get<std::string>().empty())
+            return fail(where + ".name", "expected a name");
           fr.name = it->get<std::string>();
         } else if (k == "rect") {
-          if (!it->is_array() || it->size() != 4) return fail(where + ".rect", "expected [x, y, width, height]");
+          if (!it->is_array() || it->size() != 4)
+            return fail(where + ".rect", "expected [x, y, width, height]");
           int v[4];
           for (int n = 0; n < 4; ++n) {
-            if (!(*it)[n].is_number_integer()) return fail(where + ".rect", "expected whole numbers");
+            if (!(*it)[n].is_number_integer())
+              return fail(where + ".rect", "expected whole numbers");
             v[n] = (*it)[n].get<int>();
           }
           fr.rect = {v[0], v[1], v[2], v[3]};
         } else if (k == "pivot") {
           if (!readVector2(*it, fr.pivot)) return fail(where + ".pivot", "expected [x, y]");
         } else if (k == "border") {
-          if (!readBorder(*it, fr.border)) return fail(where + ".border", "expected [left, bottom, right, top]");
+          if (!readBorder(*it, fr.border))
+            return fail(where + ".border", "expected [left, bottom, right, top]");
         } else {
           return fail(where + "." + k, "unknown key");
         }
       }
       if (fr.name.empty()) return fail(where + ".name", "every frame needs a name");
       if (!inside(fr.rect)) return fail(where + ".rect", "lies outside the " + sizeText + " image");
-      if (!names.insert(fr.name).second) return fail(where + ".name", "frame \"" + fr.name + "\" named twice");
+      if (!names.insert(fr.name).second)
+        return fail(where + ".name", "frame \"" + fr.name + "\" named twice");
       frames.push_back(std::move(fr));
     }
   }
@@ -345,12 +375,14 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
 
 // ---- fields -----------------------------------------------------------------------------------
 
-void FieldIO<Ref<Sprite>, void>::read(const nlohmann::json& j, Ref<Sprite>& v, FieldReadContext& c) {
+void FieldIO<Ref<Sprite>, void>::read(const nlohmann::json& j, Ref<Sprite>& v,
+                                      FieldReadContext& c) {
   if (j.is_null()) {
     v = nullptr;
     return;
   }
-  if (!j.is_string()) return c.error("expected a sprite's asset path or null, found " + detail::jsonTypeName(j));
+  if (!j.is_string())
+    return c.error("expected a sprite's asset path or null, found " + detail::jsonTypeName(j));
   std::string path = j.get<std::string>();
   std::string why;
   if (!Assets::isSafePath(path, &why)) return c.error(why);
@@ -358,7 +390,9 @@ void FieldIO<Ref<Sprite>, void>::read(const nlohmann::json& j, Ref<Sprite>& v, F
     v = s;
     return;
   }
-  Log::error(LoadError{c.file, c.objectPath, c.qualifiedField(), why + "; a placeholder is drawn instead"}.message());
+  Log::error(
+      LoadError{c.file, c.objectPath, c.qualifiedField(), why + "; a placeholder is drawn instead"}
+          .message());
   v = c.assets->load<PlaceholderSprite>(path);
 }
 

@@ -50,7 +50,8 @@ class Sprite : public Asset {
   [[nodiscard]] const SpriteBorder& border() const { return border_; }
   // Size in world units.
   [[nodiscard]] Vector2 size() const {
-    return {static_cast<float>(rect_.w) / pixelsPerUnit_, static_cast<float>(rect_.h) / pixelsPerUnit_};
+    return {static_cast<float>(rect_.w) / pixelsPerUnit_,
+            static_cast<float>(rect_.h) / pixelsPerUnit_};
   }
   // Alpha (0 … 255) of a texel given from the rectangle's bottom-left; 0 outside.
   [[nodiscard]] int alphaAt(int x, int y) const;
@@ -91,17 +92,21 @@ class SpriteSheet : public Asset {
     SpriteBorder border;
   };
 
-  SpriteSheet(std::shared_ptr<const ImageData> image, std::vector<Frame> frames, float pixelsPerUnit);
+  SpriteSheet(std::shared_ptr<const ImageData> image, std::vector<Frame> frames,
+              float pixelsPerUnit);
   [[nodiscard]] const std::shared_ptr<const ImageData>& image() const { return image_; }
   [[nodiscard]] const std::vector<Frame>& frames() const { return frames_; }
   [[nodiscard]] float pixelsPerUnit() const { return pixelsPerUnit_; }
   [[nodiscard]] const Frame* find(std::string_view name) const;
 
   // Reads a sheet description; `file` names it in errors, `image` is the decoded picture.
-  [[nodiscard]] static std::unique_ptr<SpriteSheet> parse(std::string_view text, const std::string& file,
-                                                          std::shared_ptr<const ImageData> image, std::string& why);
+  [[nodiscard]] static std::unique_ptr<SpriteSheet> parse(std::string_view text,
+                                                          const std::string& file,
+                                                          std::shared_ptr<const ImageData> image,
+                                                          std::string& why);
   // The image file a sheet description names (a plain file name beside the sheet).
-  [[nodiscard]] static std::optional<std::string> imageName(std::string_view text, const std::string& file,
+  [[nodiscard]] static std::optional<std::string> imageName(std::string_view text,
+                                                            const std::string& file,
                                                             std::string& why);
 
  private:

@@ -5,10 +5,10 @@
 // Order among the drawables of one camera (docs/rendering.md): lower sortingOrder first; at the
 // same order the one farther from the camera (larger z) first; then the order of the hierarchy.
 
-#include "engine/render/enum_names.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/render/draw_context.hpp"
+#include "engine/render/enum_names.hpp"
 #include "engine/render/sprite.hpp"
 
 namespace engine {
@@ -17,7 +17,8 @@ enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
 template <>
 struct EnumNames<MaskInteraction> {
-  static constexpr std::array<const char*, 3> names{"None", "VisibleInsideMask", "VisibleOutsideMask"};
+  static constexpr std::array<const char*, 3> names{"None", "VisibleInsideMask",
+                                                    "VisibleOutsideMask"};
 };
 
 // The base of everything drawn among the sprites (sprite renderers, particles, the dice …).

@@ -21,7 +21,8 @@ struct Viewport {
   int x = 0, y = 0, width = kCanvasWidth, height = kCanvasHeight;
   float scale = 1;
 
-  [[nodiscard]] static Viewport fit(int outputWidth, int outputHeight, int canvasWidth = kCanvasWidth,
+  [[nodiscard]] static Viewport fit(int outputWidth, int outputHeight,
+                                    int canvasWidth = kCanvasWidth,
                                     int canvasHeight = kCanvasHeight);
 
   [[nodiscard]] Vector2 logicalToScreen(Vector2 logical) const {

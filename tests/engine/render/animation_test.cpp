@@ -13,7 +13,8 @@ using engine::Rgba8;
 namespace {
 
 // Four frames of a strip, each a different colour, so the frame on show can be read back.
-constexpr Rgba8 kFrames[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+constexpr Rgba8 kFrames[4] = {
+    {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
 
 class Animation : public render_test::RenderFixture {
  protected:
@@ -77,11 +78,11 @@ TEST_F(Animation, PlayFromTheStartOrFromANormalisedTime) {
 
 TEST_F(Animation, TimeRunsAtThePlaybackSpeed) {
   anim_->play("Open");
-  step();             // the frame it was played in holds its pose
-  step(15);           // a quarter of a second
+  step();    // the frame it was played in holds its pose
+  step(15);  // a quarter of a second
   EXPECT_EQ(shownFrame(), 1);
   anim_->speed = 2;
-  step(15);           // another half second's worth
+  step(15);  // another half second's worth
   EXPECT_EQ(shownFrame(), 3);
   EXPECT_FALSE(anim_->finished());
   step(60);
@@ -152,9 +153,12 @@ TEST_F(Animation, BadTablesSayWhereTheyAreWrong) {
   } cases[] = {
       {R"({"states": {}})", "states"},
       {R"({"states": {"A": {"frames": ["x"]}}})", "states.A.frames[0]"},
-      {R"({"sheet": "Door", "states": {"A": {"frames": ["door_0"], "speed": 2}}})", "states.A.speed"},
-      {R"({"states": {"A": {"tracks": [{"property": "colour", "keys": [[0, 1]]}]}}})", "states.A.tracks[0].property"},
-      {R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [[1, 1], [0, 0]]}]}}})", "states.A.tracks[0].keys[1]"},
+      {R"({"sheet": "Door", "states": {"A": {"frames": ["door_0"], "speed": 2}}})",
+       "states.A.speed"},
+      {R"({"states": {"A": {"tracks": [{"property": "colour", "keys": [[0, 1]]}]}}})",
+       "states.A.tracks[0].property"},
+      {R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [[1, 1], [0, 0]]}]}}})",
+       "states.A.tracks[0].keys[1]"},
       {R"({"states": {"A": {"length": 1}}, "defaultState": "B"})", "defaultState"},
       {R"({"states": {"A": {"frames": ["../../etc/passwd"]}}})", "states.A.frames[0]"},
       {R"({"states": )", "malformed"},
@@ -170,8 +174,8 @@ TEST_F(Animation, BadTablesSayWhereTheyAreWrong) {
 
 TEST_F(Animation, AMissingFrameImageDrawsAPlaceholder) {
   std::string why;
-  auto t = engine::AnimationTable::parse(R"({"states": {"A": {"frames": ["Nowhere/pic"]}}})", "T.anim.json",
-                                         world().assets(), why);
+  auto t = engine::AnimationTable::parse(R"({"states": {"A": {"frames": ["Nowhere/pic"]}}})",
+                                         "T.anim.json", world().assets(), why);
   ASSERT_TRUE(t) << why;
   ASSERT_TRUE(t->states[0].frames[0].sprite);
   EXPECT_TRUE(t->states[0].frames[0].sprite->isPlaceholder());

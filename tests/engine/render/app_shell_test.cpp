@@ -50,7 +50,8 @@ TEST_F(Shell, F11AndAltEnterToggleFullscreen) {
     bool before = shell->fullscreen();
     key(c.key, c.mod);
     EXPECT_TRUE(shell->pumpEvents());
-    EXPECT_EQ(shell->fullscreen(), c.toggles ? !before : before) << SDL_GetKeyName(c.key) << " mod " << c.mod;
+    EXPECT_EQ(shell->fullscreen(), c.toggles ? !before : before)
+        << SDL_GetKeyName(c.key) << " mod " << c.mod;
   }
 }
 

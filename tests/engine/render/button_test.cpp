@@ -51,7 +51,8 @@ class Buttons : public render_test::UiFixture {
   // One frame with the pointer at a world point (the camera sits at the origin, 1×).
   void pointer(Vector2 world, bool down) {
     input_.beginFrame();
-    input_.setMousePosition({world.x + engine::kCanvasWidth / 2.0f, world.y + engine::kCanvasHeight / 2.0f});
+    input_.setMousePosition(
+        {world.x + engine::kCanvasWidth / 2.0f, world.y + engine::kCanvasHeight / 2.0f});
     input_.setMouseButton(0, down);
     input_.endEvents();
     step();
@@ -159,7 +160,8 @@ TEST_F(Buttons, SceneDataCallsOperationsByName) {
   pointer({0, 0}, true);
   pointer({0, 0}, false);
   EXPECT_EQ(probe->calls, (std::vector<std::string>{"start", "pick 3", "name ñandú"}));
-  EXPECT_EQ(clicks, std::vector<std::string>{"listener"}) << "code's listeners run after the scene's calls";
+  EXPECT_EQ(clicks, std::vector<std::string>{"listener"})
+      << "code's listeners run after the scene's calls";
 }
 
 TEST_F(Buttons, CallsThatLeadNowhereAreLoggedAndSkipped) {
@@ -179,7 +181,8 @@ TEST_F(Buttons, CallsThatLeadNowhereAreLoggedAndSkipped) {
   camera();
   idle();  // start() reports what it cannot resolve
   EXPECT_FALSE(logged(engine::LogLevel::Error, {"Canvas/Start", "onClick[0]", "OnFly"}).empty());
-  EXPECT_FALSE(logged(engine::LogLevel::Error, {"Canvas/Start", "onClick[1]", "Tests.Missing"}).empty());
+  EXPECT_FALSE(
+      logged(engine::LogLevel::Error, {"Canvas/Start", "onClick[1]", "Tests.Missing"}).empty());
   auto* probe = world().findObjectOfType<ui_test::ClickProbe>();
   world().findObject("Canvas/Start")->getComponent<Button>()->click();
   EXPECT_EQ(probe->calls, std::vector<std::string>{"start"});

@@ -16,7 +16,8 @@ class CaptureAt : public render_test::RenderFixture {
   CaptureAt() : RenderFixture(W, H) {}
   void SetUp() override {
     camera();
-    spriteAt("Corner", solid(10, 10, kRed, {0, 1}), {-333.5f, 187.5f}, 0);  // the canvas's top-left 10×10
+    spriteAt("Corner", solid(10, 10, kRed, {0, 1}), {-333.5f, 187.5f},
+             0);  // the canvas's top-left 10×10
   }
 };
 
@@ -80,7 +81,8 @@ TEST(HeadlessRenderer, DrawsFramesForTheRunnerOrOnlyRunsTheUi) {
     }
     EXPECT_EQ(std::filesystem::exists(file), draw);
     render.reset();
-    EXPECT_EQ(world.service<engine::RenderService>(), nullptr) << "it leaves the world when destroyed";
+    EXPECT_EQ(world.service<engine::RenderService>(), nullptr)
+        << "it leaves the world when destroyed";
   }
 }
 

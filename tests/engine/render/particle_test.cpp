@@ -46,7 +46,8 @@ TEST_F(Particles, TheStoppedNoticeArrivesOnceAfterTheLastParticleIsGone) {
     }
   }
   ASSERT_EQ(listener->noticeFrames.size(), 1u);
-  EXPECT_EQ(listener->noticeFrames[0], lastWithParticles + 1) << "in the first frame without particles";
+  EXPECT_EQ(listener->noticeFrames[0], lastWithParticles + 1)
+      << "in the first frame without particles";
   EXPECT_GT(lastWithParticles, 25u) << "the particles lived their half second";
   EXPECT_TRUE(p->isStopped());
 }

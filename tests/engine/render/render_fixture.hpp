@@ -36,7 +36,8 @@ constexpr engine::Rgba8 kBlack{0, 0, 0, 255};
 
 class RenderFixture : protected TempAssets, public testing_support::WorldFixture {
  protected:
-  explicit RenderFixture(int outputWidth = engine::kCanvasWidth, int outputHeight = engine::kCanvasHeight)
+  explicit RenderFixture(int outputWidth = engine::kCanvasWidth,
+                         int outputHeight = engine::kCanvasHeight)
       : WorldFixture(assetDir.path()) {
     headlessVideo();
     std::string why;
@@ -84,8 +85,8 @@ class RenderFixture : protected TempAssets, public testing_support::WorldFixture
     return sprites_.back().get();
   }
 
-  engine::SpriteRenderer* spriteAt(const std::string& name, engine::Sprite* s, engine::Vector2 at, int order,
-                                   engine::GameObject* parent = nullptr) {
+  engine::SpriteRenderer* spriteAt(const std::string& name, engine::Sprite* s, engine::Vector2 at,
+                                   int order, engine::GameObject* parent = nullptr) {
     auto* o = world().createObject(name, parent);
     o->transform().setPosition({at.x, at.y, 0});
     auto* r = o->addComponent<engine::SpriteRenderer>();
@@ -114,7 +115,9 @@ class RenderFixture : protected TempAssets, public testing_support::WorldFixture
   static void keep(const engine::ImageData& img, const std::string& name) {
     std::filesystem::create_directories(PAWPARADE_RENDER_SHOTS);
     std::string why;
-    EXPECT_TRUE(engine::saveImagePng(img, std::filesystem::path(PAWPARADE_RENDER_SHOTS) / (name + ".png"), &why)) << why;
+    EXPECT_TRUE(engine::saveImagePng(
+        img, std::filesystem::path(PAWPARADE_RENDER_SHOTS) / (name + ".png"), &why))
+        << why;
   }
 
  private:

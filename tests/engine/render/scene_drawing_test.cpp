@@ -47,18 +47,20 @@ TEST_F(SceneDrawing, HigherSortingOrderWinsAtAnOverlap) {
     Vector2 point;
     Rgba8 expected;
   } cases[] = {
-      {{5, 5}, kRed},     // all three overlap: order 10
-      {{25, -15}, kGreen}, // only the bottom one reaches here
-      {{25, 25}, kBlue},  // middle over bottom
+      {{5, 5}, kRed},       // all three overlap: order 10
+      {{25, -15}, kGreen},  // only the bottom one reaches here
+      {{25, 25}, kBlue},    // middle over bottom
       {{-50, -50}, kBlack},
   };
-  for (const Case& c : cases) EXPECT_EQ(at(*img, c.point), c.expected) << c.point.x << "," << c.point.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(at(*img, c.point), c.expected) << c.point.x << "," << c.point.y;
 }
 
 TEST_F(SceneDrawing, SameOrderFallsBackToDepthThenHierarchy) {
   auto* far = spriteAt("Far", solid(20, 20, kRed), {0, 0}, 0);
   far->transform().setPosition({0, 0, 5});
-  spriteAt("Near", solid(20, 20, kGreen), {0, 0}, 0);  // created later but nearer: drawn last anyway
+  spriteAt("Near", solid(20, 20, kGreen), {0, 0},
+           0);  // created later but nearer: drawn last anyway
   spriteAt("Later", solid(20, 20, kBlue), {100, 0}, 0);
   spriteAt("Latest", solid(20, 20, kWhite), {105, 0}, 0);
   auto img = drawn();
@@ -109,7 +111,12 @@ TEST_F(SceneDrawing, SpriteMasksClipTheSpritesThatAskForIt) {
   } cases[] = {
       {"rectangle", false, 0, engine::MaskInteraction::VisibleInsideMask, {0, 0}, {25, 0}},
       {"disc", true, 0, engine::MaskInteraction::VisibleInsideMask, {0, 0}, {17, 17}},
-      {"turned rectangle", false, 45, engine::MaskInteraction::VisibleInsideMask, {0, 18}, {12, 12}},
+      {"turned rectangle",
+       false,
+       45,
+       engine::MaskInteraction::VisibleInsideMask,
+       {0, 18},
+       {12, 12}},
       {"outside disc", true, 0, engine::MaskInteraction::VisibleOutsideMask, {17, 17}, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -245,7 +252,9 @@ TEST_F(SceneDrawing, MissingSpriteInSceneDataLoadsWithAPlaceholder) {
   EXPECT_TRUE(p == (Rgba8{255, 0, 255, 255}) || p == kBlack) << p;
   EXPECT_EQ(at(*img, {-6, 6}), (Rgba8{255, 0, 255, 255}));  // the checker's magenta
   // One line with the file, the object, the field and the asset path.
-  std::string line = logged(engine::LogLevel::Error, {"Signs.json", "Sign", "Engine.SpriteRenderer.sprite", "Signs/Nowhere", "placeholder"});
+  std::string line = logged(
+      engine::LogLevel::Error,
+      {"Signs.json", "Sign", "Engine.SpriteRenderer.sprite", "Signs/Nowhere", "placeholder"});
   EXPECT_FALSE(line.empty());
 }
 

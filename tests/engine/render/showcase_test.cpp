@@ -17,7 +17,8 @@ class Showcase : public render_test::UiFixture {
  protected:
   void SetUp() override {
     world().assets().setRoot(PAWPARADE_ASSET_DIR);
-    auto loaded = world().loadSceneFile(std::filesystem::path(PAWPARADE_ASSET_DIR) / "Tests/Render/Showcase.json");
+    auto loaded = world().loadSceneFile(std::filesystem::path(PAWPARADE_ASSET_DIR) /
+                                        "Tests/Render/Showcase.json");
     ASSERT_TRUE(loaded.ok()) << loaded.message();
     step(2);  // the first frame starts the components (the focus), the second shows it
     std::string why;
@@ -26,7 +27,8 @@ class Showcase : public render_test::UiFixture {
     keep(*shot, "showcase");
   }
   static bool near(Rgba8 a, Rgba8 b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
   }
   // Dark (text) pixels in a world rectangle of the light panel.
   int inkIn(float x0, float y0, float x1, float y1) const {
@@ -44,11 +46,16 @@ constexpr Rgba8 kGauge{0x30, 0xc0, 0x50, 255};
 constexpr Rgba8 kPanel{0xd8, 0xd8, 0xf0, 255};
 
 TEST_F(Showcase, SpritesSortGroupAndMask) {
-  EXPECT_TRUE(near(at(*shot, {-200, 55}), kFront)) << "Back, Middle and Front overlap: order 10 on top";
-  EXPECT_TRUE(near(at(*shot, {-175, 25}), kFront)) << "the group sorts at 3 although its child says 100";
-  EXPECT_TRUE(near(at(*shot, {-140, 0}), {0xe0, 0xd0, 0x30, 255})) << "where nothing covers the group's child";
-  EXPECT_TRUE(near(at(*shot, {-60, 80}), {255, 255, 255, 255})) << "the masked square inside the porthole";
-  EXPECT_TRUE(near(at(*shot, {-27, 113}), kBackground)) << "the square's corner lies outside the disc";
+  EXPECT_TRUE(near(at(*shot, {-200, 55}), kFront))
+      << "Back, Middle and Front overlap: order 10 on top";
+  EXPECT_TRUE(near(at(*shot, {-175, 25}), kFront))
+      << "the group sorts at 3 although its child says 100";
+  EXPECT_TRUE(near(at(*shot, {-140, 0}), {0xe0, 0xd0, 0x30, 255}))
+      << "where nothing covers the group's child";
+  EXPECT_TRUE(near(at(*shot, {-60, 80}), {255, 255, 255, 255}))
+      << "the masked square inside the porthole";
+  EXPECT_TRUE(near(at(*shot, {-27, 113}), kBackground))
+      << "the square's corner lies outside the disc";
   EXPECT_TRUE(near(at(*shot, {-60, 46}), kBackground)) << "just outside the disc's edge";
 }
 

@@ -34,7 +34,8 @@ class SpriteAssets : public ::testing::Test {
 
 TEST_F(SpriteAssets, AWholeImageWithItsSidecar) {
   png("Animals/3/face.png", 32, 16);
-  dir.write("Animals/3/face.sprite.json", R"({"pivot": [0, 0], "pixelsPerUnit": 2, "border": [1, 2, 3, 4]})");
+  dir.write("Animals/3/face.sprite.json",
+            R"({"pivot": [0, 0], "pixelsPerUnit": 2, "border": [1, 2, 3, 4]})");
   Sprite* s = assets.load<Sprite>("Animals/3/face");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->rect(), (engine::PixelRect{0, 0, 32, 16}));
@@ -77,8 +78,11 @@ TEST_F(SpriteAssets, BadSheetsSayWhereTheyAreWrong) {
   } cases[] = {
       {"Malformed", R"({"grid": )", "malformed JSON"},
       {"NoFrames", R"({"image": "Base.png"})", "no frames"},
-      {"Outside", R"({"image": "Base.png", "frames": [{"name": "a", "rect": [16, 16, 32, 8]}]})", "frames[0].rect"},
-      {"Twice", R"({"image": "Base.png", "frames": [{"name": "a", "rect": [0, 0, 8, 8]}, {"name": "a", "rect": [8, 0, 8, 8]}]})", "frames[1].name"},
+      {"Outside", R"({"image": "Base.png", "frames": [{"name": "a", "rect": [16, 16, 32, 8]}]})",
+       "frames[0].rect"},
+      {"Twice",
+       R"({"image": "Base.png", "frames": [{"name": "a", "rect": [0, 0, 8, 8]}, {"name": "a", "rect": [8, 0, 8, 8]}]})",
+       "frames[1].name"},
       {"UnknownKey", R"({"image": "Base.png", "grid": {"cell": [8, 8], "rows": 2}})", "grid.rows"},
       {"Escape", R"({"image": "../Secret.png", "grid": {"cell": [8, 8]}})", "plain file name"},
       {"NoImage", R"({"image": "Gone.png", "grid": {"cell": [8, 8]}})", "Gone.png"},

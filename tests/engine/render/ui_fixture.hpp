@@ -29,16 +29,16 @@ class UiFixture : public RenderFixture {
     return rt;
   }
 
-  engine::Image* image(const std::string& name, engine::Vector2 size, engine::Vector2 at, engine::Color colour,
-                       engine::GameObject* parent = nullptr) {
+  engine::Image* image(const std::string& name, engine::Vector2 size, engine::Vector2 at,
+                       engine::Color colour, engine::GameObject* parent = nullptr) {
     auto* rt = element(name, size, at, parent);
     auto* img = rt->gameObject()->addComponent<engine::Image>();
     img->color = colour;
     return img;
   }
 
-  engine::Text* label(const std::string& name, const std::string& text, engine::Vector2 size, engine::Vector2 at,
-                      int fontSize = 16) {
+  engine::Text* label(const std::string& name, const std::string& text, engine::Vector2 size,
+                      engine::Vector2 at, int fontSize = 16) {
     auto* rt = element(name, size, at);
     auto* t = rt->gameObject()->addComponent<engine::Text>();
     t->text = text;
@@ -51,7 +51,8 @@ class UiFixture : public RenderFixture {
     int n = 0;
     for (int py = 0; py < img.height(); ++py)
       for (int px = 0; px < img.width(); ++px) {
-        float wx = px + 0.5f - engine::kCanvasWidth / 2.0f, wy = engine::kCanvasHeight / 2.0f - py - 0.5f;
+        float wx = px + 0.5f - engine::kCanvasWidth / 2.0f,
+              wy = engine::kCanvasHeight / 2.0f - py - 0.5f;
         if (wx < x0 || wx > x1 || wy < y0 || wy > y1) continue;
         engine::Rgba8 c = img.at(px, py);
         n += (c.r | c.g | c.b) > 40;

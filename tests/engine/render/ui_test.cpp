@@ -43,7 +43,8 @@ TEST_F(Ui, FilledImagesShowTheirFillAmount) {
   for (bool textured : {false, true}) {
     for (const Case& c : cases) {
       auto* img = image("Gauge", c.size, {0, 0}, textured ? Color::white() : Color{1, 0, 0, 1});
-      if (textured) img->sprite = solid(static_cast<int>(c.size.x), static_cast<int>(c.size.y), kRed);
+      if (textured)
+        img->sprite = solid(static_cast<int>(c.size.x), static_cast<int>(c.size.y), kRed);
       img->type = engine::ImageType::Filled;
       img->fillMethod = c.method;
       img->fillOrigin = c.origin;
@@ -148,8 +149,8 @@ TEST_F(Ui, LabelsWrapBreakAndAlign) {
   int wrappedRows = rowsLit(-230, -170);
   int singleRows = rowsLit(-35, 140);
   EXPECT_GT(wrappedRows, 2 * singleRows) << wrappedRows << " vs " << singleRows;
-  EXPECT_GT(litIn(*shot, 150, 60, 250, 100), 0);   // "top" on the first line
-  EXPECT_GT(litIn(*shot, 150, 40, 250, 82), 0);    // "bottom" below it
+  EXPECT_GT(litIn(*shot, 150, 60, 250, 100), 0);     // "top" on the first line
+  EXPECT_GT(litIn(*shot, 150, 40, 250, 82), 0);      // "bottom" below it
   EXPECT_EQ(litIn(*shot, 150, -160, 200, -140), 0);  // right-aligned: nothing in the left half
   EXPECT_GT(litIn(*shot, 200, -160, 250, -140), 0);
 }
@@ -159,7 +160,8 @@ TEST_F(Ui, LabelPixelsAreMadeOnlyWhenTheTextChanges) {
   struct Step {
     const char* change;
     int renders;
-  } steps[] = {{"first frame", 1}, {"nothing", 0}, {"colour", 0}, {"text", 1}, {"size", 1}, {"nothing", 0}};
+  } steps[] = {{"first frame", 1}, {"nothing", 0}, {"colour", 0},
+               {"text", 1},        {"size", 1},    {"nothing", 0}};
   for (const Step& s : steps) {
     std::string what = s.change;
     if (what == "colour") t->color = {1, 0, 0, 1};
@@ -174,7 +176,8 @@ TEST_F(Ui, UnknownFontFamilyIsReportedAndAnotherUsed) {
   auto* t = label("Odd", "abc", {100, 30}, {0, 0});
   t->font = "Nonexistent Family Qwzx";
   auto shot = drawn();
-  EXPECT_FALSE(logged(engine::LogLevel::Warning, {"Canvas/Odd", "Nonexistent Family Qwzx"}).empty());
+  EXPECT_FALSE(
+      logged(engine::LogLevel::Warning, {"Canvas/Odd", "Nonexistent Family Qwzx"}).empty());
   EXPECT_GT(litIn(*shot, -50, -15, 50, 15), 0);
 }
 
@@ -206,9 +209,10 @@ TEST_F(Ui, LayoutGroupsPlaceTheirChildrenInARow) {
   };
   for (const Case& c : cases) {
     auto* group = element("Row", {200, 60}, {0, 0});
-    engine::LayoutGroup* lg = c.horizontal ? static_cast<engine::LayoutGroup*>(
-                                                 group->gameObject()->addComponent<engine::HorizontalLayoutGroup>())
-                                           : group->gameObject()->addComponent<engine::VerticalLayoutGroup>();
+    engine::LayoutGroup* lg =
+        c.horizontal ? static_cast<engine::LayoutGroup*>(
+                           group->gameObject()->addComponent<engine::HorizontalLayoutGroup>())
+                     : group->gameObject()->addComponent<engine::VerticalLayoutGroup>();
     lg->padding.left = 10;
     lg->padding.top = 5;
     lg->spacing = 5;

@@ -21,10 +21,10 @@ TEST(ViewportFit, TheLargestWholeScaleThatFitsLetterboxed) {
   } cases[] = {
       {667, 375, 1, 0, 0, 667, 375},
       {1334, 750, 2, 0, 0, 1334, 750},
-      {1920, 1080, 2, 293, 165, 1334, 750},   // 2.87 × 2.88 fits twice, centred
+      {1920, 1080, 2, 293, 165, 1334, 750},  // 2.87 × 2.88 fits twice, centred
       {2560, 1440, 3, 279, 157, 2001, 1125},
-      {800, 1200, 1, 66, 412, 667, 375},      // a portrait window: bars above and below
-      {2001, 750, 2, 333, 0, 1334, 750},      // wide enough for three, high enough for two
+      {800, 1200, 1, 66, 412, 667, 375},  // a portrait window: bars above and below
+      {2001, 750, 2, 333, 0, 1334, 750},  // wide enough for three, high enough for two
   };
   for (const Case& c : cases) {
     Viewport v = Viewport::fit(c.w, c.h);

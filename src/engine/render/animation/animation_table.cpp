@@ -18,17 +18,18 @@ struct PropertyInfo {
   int size;  // numbers per key value
 };
 constexpr PropertyInfo kProperties[] = {
-    {"color.a", TrackProperty::Alpha, 1},       {"alpha", TrackProperty::Alpha, 1},
-    {"color", TrackProperty::Color, 4},         {"position", TrackProperty::Position, 2},
+    {"color.a", TrackProperty::Alpha, 1},        {"alpha", TrackProperty::Alpha, 1},
+    {"color", TrackProperty::Color, 4},          {"position", TrackProperty::Position, 2},
     {"position.x", TrackProperty::PositionX, 1}, {"position.y", TrackProperty::PositionY, 1},
-    {"scale", TrackProperty::Scale, 2},         {"scale.x", TrackProperty::ScaleX, 1},
-    {"scale.y", TrackProperty::ScaleY, 1},      {"rotation", TrackProperty::Rotation, 1},
+    {"scale", TrackProperty::Scale, 2},          {"scale.x", TrackProperty::ScaleX, 1},
+    {"scale.y", TrackProperty::ScaleY, 1},       {"rotation", TrackProperty::Rotation, 1},
     {"active", TrackProperty::Active, 1},
 };
 
 class Parser {
  public:
-  Parser(const std::string& file, Assets& assets, std::string& why) : file_(file), assets_(assets), why_(why) {}
+  Parser(const std::string& file, Assets& assets, std::string& why)
+      : file_(file), assets_(assets), why_(why) {}
 
   bool fail(const std::string& where, const std::string& reason) {
     why_ = file_ + ": " + where + ": " + reason;
@@ -41,15 +42,18 @@ class Parser {
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!kKeys.count(it.key())) return fail(it.key(), "unknown key");
     if (auto it = j.find("sheet"); it != j.end()) {
-      if (!it->is_string() || !Assets::isSafePath(it->get<std::string>())) return fail("sheet", "expected a sheet's asset path");
+      if (!it->is_string() || !Assets::isSafePath(it->get<std::string>()))
+        return fail("sheet", "expected a sheet's asset path");
       sheet_ = it->get<std::string>();
     }
     if (auto it = j.find("frameDuration"); it != j.end()) {
-      if (!it->is_number() || it->get<float>() <= 0) return fail("frameDuration", "expected seconds above 0");
+      if (!it->is_number() || it->get<float>() <= 0)
+        return fail("frameDuration", "expected seconds above 0");
       frameDuration_ = it->get<float>();
     }
     auto states = j.find("states");
-    if (states == j.end() || !states->is_object() || states->empty()) return fail("states", "expected an object of states");
+    if (states == j.end() || !states->is_object() || states->empty())
+      return fail("states", "expected an object of states");
     for (auto it = states->begin(); it != states->end(); ++it) {
       AnimationState s;
       s.name = it.key();
@@ -77,7 +81,8 @@ class Parser {
         if (!it->is_boolean()) return fail(at + ".loop", "expected true or false");
         s.loop = it->get<bool>();
       } else if (k == "length") {
-        if (!it->is_number() || it->get<float>() <= 0) return fail(at + ".length", "expected seconds above 0");
+        if (!it->is_number() || it->get<float>() <= 0)
+          return fail(at + ".length", "expected seconds above 0");
         declaredLength = it->get<float>();
       } else if (k == "target") {
         if (!it->is_string()) return fail(at + ".target", "expected an object path");
@@ -112,18 +117,24 @@ class Parser {
       name = j.get<std::string>();
     } else if (j.is_object()) {
       for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "sprite" && it->is_string()) name = it->get<std::string>();
-        else if (it.key() == "duration" && it->is_number() && it->get<float>() > 0) f.duration = it->get<float>();
-        else return fail(at + "." + it.key(), "expected \"sprite\" (a name) or \"duration\" (seconds above 0)");
+        if (it.key() == "sprite" && it->is_string())
+          name = it->get<std::string>();
+        else if (it.key() == "duration" && it->is_number() && it->get<float>() > 0)
+          f.duration = it->get<float>();
+        else
+          return fail(at + "." + it.key(),
+                      "expected \"sprite\" (a name) or \"duration\" (seconds above 0)");
       }
     } else {
       return fail(at, "expected a sprite name or {\"sprite\", \"duration\"}");
     }
     if (name.empty()) return fail(at, "names no sprite");
-    // A bare name is a frame of the table's sheet; a path ("Animals/3/face", "Sheets/A#b") is itself.
+    // A bare name is a frame of the table's sheet; a path ("Animals/3/face", "Sheets/A#b") is
+    // itself.
     std::string path = name;
     if (name.find('/') == std::string::npos && name.find('#') == std::string::npos) {
-      if (sheet_.empty()) return fail(at, "\"" + name + "\" needs a \"sheet\" for the table, or a full sprite path");
+      if (sheet_.empty())
+        return fail(at, "\"" + name + "\" needs a \"sheet\" for the table, or a full sprite path");
       path = sheet_ + "#" + name;
     }
     std::string why;
@@ -162,7 +173,8 @@ class Parser {
     if (!info) return fail(at + ".property", "missing");
     t.property = info->property;
     auto keys = j.find("keys");
-    if (keys == j.end() || !keys->is_array() || keys->empty()) return fail(at + ".keys", "expected a list of [time, value]");
+    if (keys == j.end() || !keys->is_array() || keys->empty())
+      return fail(at + ".keys", "expected a list of [time, value]");
     for (std::size_t i = 0; i < keys->size(); ++i) {
       const Json& k = (*keys)[i];
       std::string where = at + ".keys[" + std::to_string(i) + "]";
@@ -180,7 +192,8 @@ class Parser {
         for (int n = 0; n < size; ++n) key.value[n] = v.get<float>();
       } else {
         bool colour = t.property == TrackProperty::Color;
-        if (!v.is_array() || static_cast<int>(v.size()) < (colour ? 3 : size) || static_cast<int>(v.size()) > size)
+        if (!v.is_array() || static_cast<int>(v.size()) < (colour ? 3 : size) ||
+            static_cast<int>(v.size()) > size)
           return fail(where, colour ? "expected [time, [r, g, b, a]]" : "expected [time, [x, y]]");
         key.value[3] = 1;
         for (std::size_t n = 0; n < v.size(); ++n) {
@@ -188,7 +201,8 @@ class Parser {
           key.value[n] = v[n].get<float>();
         }
       }
-      if (!t.keys.empty() && key.time < t.keys.back().time) return fail(where, "keys must be in time order");
+      if (!t.keys.empty() && key.time < t.keys.back().time)
+        return fail(where, "keys must be in time order");
       t.keys.push_back(key);
     }
     if (t.property == TrackProperty::Active) t.step = true;
@@ -203,12 +217,13 @@ class Parser {
   float frameDuration_ = 0.1f;
 };
 
-const bool kLoader = Assets::setDefaultLoader<AnimationTable>([](Assets& a, const std::string& path, std::string& why) {
-  std::unique_ptr<AnimationTable> out;
-  auto text = a.readText(path, ".anim.json", &why);
-  if (text) out = AnimationTable::parse(*text, path + ".anim.json", a, why);
-  return out;
-});
+const bool kLoader = Assets::setDefaultLoader<AnimationTable>(
+    [](Assets& a, const std::string& path, std::string& why) {
+      std::unique_ptr<AnimationTable> out;
+      auto text = a.readText(path, ".anim.json", &why);
+      if (text) out = AnimationTable::parse(*text, path + ".anim.json", a, why);
+      return out;
+    });
 
 }  // namespace
 
@@ -255,7 +270,8 @@ const AnimationState* AnimationTable::find(std::string_view name) const {
   return nullptr;
 }
 
-std::unique_ptr<AnimationTable> AnimationTable::parse(std::string_view text, const std::string& file, Assets& assets,
+std::unique_ptr<AnimationTable> AnimationTable::parse(std::string_view text,
+                                                      const std::string& file, Assets& assets,
                                                       std::string& why) {
   (void)kLoader;
   Json j;

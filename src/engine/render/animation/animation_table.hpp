@@ -16,7 +16,18 @@
 
 namespace engine {
 
-enum class TrackProperty { Alpha, Color, Position, PositionX, PositionY, Scale, ScaleX, ScaleY, Rotation, Active };
+enum class TrackProperty {
+  Alpha,
+  Color,
+  Position,
+  PositionX,
+  PositionY,
+  Scale,
+  ScaleX,
+  ScaleY,
+  Rotation,
+  Active
+};
 
 struct Keyframe {
   float time = 0;
@@ -60,7 +71,8 @@ class AnimationTable : public Asset {
   [[nodiscard]] const AnimationState* find(std::string_view name) const;
   // Reads a table; sprites are loaded through `assets`. Nothing, with why (file and place), on
   // an error; a frame whose image is missing is logged and drawn as a placeholder.
-  [[nodiscard]] static std::unique_ptr<AnimationTable> parse(std::string_view text, const std::string& file,
+  [[nodiscard]] static std::unique_ptr<AnimationTable> parse(std::string_view text,
+                                                             const std::string& file,
                                                              Assets& assets, std::string& why);
 };
 

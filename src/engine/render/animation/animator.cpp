@@ -14,7 +14,8 @@ void Animator::awake() {
   if (!t) return;
   const std::string& name = defaultState.empty() ? t->defaultState : defaultState;
   if (!t->find(name)) {
-    Log::error(gameObject()->path() + ": animation table \"" + t->path() + "\" has no default state \"" + name + "\"");
+    Log::error(gameObject()->path() + ": animation table \"" + t->path() +
+               "\" has no default state \"" + name + "\"");
     return;
   }
   play(name, 0);
@@ -29,13 +30,15 @@ void Animator::play(std::string_view name, float normalizedTime) {
   AnimationTable* t = controller.get();
   if (!t) {
     if (!reportedNoTable_)
-      Log::error(gameObject()->path() + ": the animator has no animation table; cannot play \"" + std::string(name) + "\"");
+      Log::error(gameObject()->path() + ": the animator has no animation table; cannot play \"" +
+                 std::string(name) + "\"");
     reportedNoTable_ = true;
     return;
   }
   const AnimationState* s = t->find(name);
   if (!s) {
-    Log::error(gameObject()->path() + ": animation table \"" + t->path() + "\" has no state \"" + std::string(name) + "\"");
+    Log::error(gameObject()->path() + ": animation table \"" + t->path() + "\" has no state \"" +
+               std::string(name) + "\"");
     return;
   }
   table_ = t;
@@ -47,11 +50,17 @@ void Animator::play(std::string_view name, float normalizedTime) {
   apply();
 }
 
-float Animator::normalizedTime() const { return state_ && state_->length > 0 ? time_ / state_->length : 0; }
+float Animator::normalizedTime() const {
+  return state_ && state_->length > 0 ? time_ / state_->length : 0;
+}
 
-bool Animator::finished() const { return state_ && !state_->loop && time_ >= state_->length; }
+bool Animator::finished() const {
+  return state_ && !state_->loop && time_ >= state_->length;
+}
 
-int Animator::frameIndex() const { return state_ ? state_->frameAt(state_->localTime(time_)) : -1; }
+int Animator::frameIndex() const {
+  return state_ ? state_->frameAt(state_->localTime(time_)) : -1;
+}
 
 void Animator::update() {
   if (!state_ || controller.get() != table_) {
@@ -69,8 +78,10 @@ namespace {
 
 void setColour(GameObject& o, TrackProperty p, const float v[4]) {
   auto change = [&](Color& c) {
-    if (p == TrackProperty::Alpha) c.a = v[0];
-    else c = {v[0], v[1], v[2], v[3]};
+    if (p == TrackProperty::Alpha)
+      c.a = v[0];
+    else
+      c = {v[0], v[1], v[2], v[3]};
   };
   if (auto* r = o.getComponent<SpriteRenderer>()) change(r->color);
   if (auto* g = o.getComponent<Graphic>()) change(g->color);
@@ -86,8 +97,10 @@ void Animator::apply() {
     GameObject* target = state_->target.empty() ? gameObject() : gameObject()->find(state_->target);
     Sprite* sprite = state_->frames[static_cast<std::size_t>(frame)].sprite.get();
     if (target) {
-      if (auto* r = target->getComponent<SpriteRenderer>()) r->sprite = sprite;
-      else if (auto* img = target->getComponent<Image>()) img->sprite = sprite;
+      if (auto* r = target->getComponent<SpriteRenderer>())
+        r->sprite = sprite;
+      else if (auto* img = target->getComponent<Image>())
+        img->sprite = sprite;
     }
   }
   for (const PropertyTrack& track : state_->tracks) {
@@ -99,15 +112,33 @@ void Animator::apply() {
     Vector3 p = tr.localPosition(), s = tr.localScale();
     switch (track.property) {
       case TrackProperty::Alpha:
-      case TrackProperty::Color: setColour(*o, track.property, v); break;
-      case TrackProperty::Position: tr.setLocalPosition({v[0], v[1], p.z}); break;
-      case TrackProperty::PositionX: tr.setLocalPosition({v[0], p.y, p.z}); break;
-      case TrackProperty::PositionY: tr.setLocalPosition({p.x, v[0], p.z}); break;
-      case TrackProperty::Scale: tr.setLocalScale({v[0], v[1], s.z}); break;
-      case TrackProperty::ScaleX: tr.setLocalScale({v[0], s.y, s.z}); break;
-      case TrackProperty::ScaleY: tr.setLocalScale({s.x, v[0], s.z}); break;
-      case TrackProperty::Rotation: tr.setLocalEulerAngles({0, 0, v[0]}); break;
-      case TrackProperty::Active: o->setActive(v[0] >= 0.5f); break;
+      case TrackProperty::Color:
+        setColour(*o, track.property, v);
+        break;
+      case TrackProperty::Position:
+        tr.setLocalPosition({v[0], v[1], p.z});
+        break;
+      case TrackProperty::PositionX:
+        tr.setLocalPosition({v[0], p.y, p.z});
+        break;
+      case TrackProperty::PositionY:
+        tr.setLocalPosition({p.x, v[0], p.z});
+        break;
+      case TrackProperty::Scale:
+        tr.setLocalScale({v[0], v[1], s.z});
+        break;
+      case TrackProperty::ScaleX:
+        tr.setLocalScale({v[0], s.y, s.z});
+        break;
+      case TrackProperty::ScaleY:
+        tr.setLocalScale({s.x, v[0], s.z});
+        break;
+      case TrackProperty::Rotation:
+        tr.setLocalEulerAngles({0, 0, v[0]});
+        break;
+      case TrackProperty::Active:
+        o->setActive(v[0] >= 0.5f);
+        break;
     }
   }
 }

@@ -36,7 +36,9 @@ class Animator : public Component {
   // for a state that plays once keeps growing past 1 after it has ended.
   [[nodiscard]] const std::string& currentState() const { return stateName_; }
   [[nodiscard]] float normalizedTime() const;
-  [[nodiscard]] bool isPlaying(std::string_view state) const { return state_ && stateName_ == state; }
+  [[nodiscard]] bool isPlaying(std::string_view state) const {
+    return state_ && stateName_ == state;
+  }
   // A state that plays once has reached its end.
   [[nodiscard]] bool finished() const;
   // The frame index on show (−1 when the state has no frames).

@@ -100,8 +100,10 @@ void ParticleSystem::update() {
     GameObject* o = gameObject();
     for (std::size_t i = 0; i < o->componentCount(); ++i)
       if (Component* c = o->component(i); !c->destroyRequested()) c->onParticleSystemStopped();
-    if (stopAction == StopAction::Disable) o->setActive(false);
-    else if (stopAction == StopAction::Destroy) world().destroy(o);
+    if (stopAction == StopAction::Disable)
+      o->setActive(false);
+    else if (stopAction == StopAction::Destroy)
+      world().destroy(o);
   }
 }
 
@@ -117,8 +119,8 @@ Color ParticleSystem::colourAt(float life) const {
       const ColorKey& b = colorOverLifetime[i];
       if (life < b.time) {
         float f = life <= a.time || b.time <= a.time ? 0 : (life - a.time) / (b.time - a.time);
-        k = {lerp(a.color.r, b.color.r, f), lerp(a.color.g, b.color.g, f), lerp(a.color.b, b.color.b, f),
-             lerp(a.color.a, b.color.a, f)};
+        k = {lerp(a.color.r, b.color.r, f), lerp(a.color.g, b.color.g, f),
+             lerp(a.color.b, b.color.b, f), lerp(a.color.a, b.color.a, f)};
         break;
       }
     }
@@ -135,8 +137,10 @@ void ParticleSystem::draw(DrawContext& ctx) {
     float life = p.age / p.lifetime;
     float size = p.size * lerp(sizeOverLifetime.x, sizeOverLifetime.y, life);
     float hw = size * 0.5f, hh = size * aspect * 0.5f;
-    Vector3 local[4] = {{p.position.x - hw, p.position.y + hh, 0}, {p.position.x + hw, p.position.y + hh, 0},
-                        {p.position.x + hw, p.position.y - hh, 0}, {p.position.x - hw, p.position.y - hh, 0}};
+    Vector3 local[4] = {{p.position.x - hw, p.position.y + hh, 0},
+                        {p.position.x + hw, p.position.y + hh, 0},
+                        {p.position.x + hw, p.position.y - hh, 0},
+                        {p.position.x - hw, p.position.y - hh, 0}};
     Vector3 corners[4];
     for (int i = 0; i < 4; ++i) corners[i] = world ? local[i] : m.transformPoint(local[i]);
     ctx.image(s ? s->image().get() : nullptr, s ? s->rect() : PixelRect{}, corners, colourAt(life));

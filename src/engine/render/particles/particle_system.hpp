@@ -10,8 +10,8 @@
 // world's seed and the object's path), so effects never disturb the game's random numbers and
 // a run with the same seed looks the same.
 
-#include "engine/render/enum_names.hpp"
 #include <vector>
+#include "engine/render/enum_names.hpp"
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
@@ -58,10 +58,10 @@ class ParticleSystem : public Renderer2D {
   float rateOverTime = 10;
   std::vector<ParticleBurst> bursts;
   int maxParticles = 1000;
-  float shapeAngle = 25;   // half-angle of the cone, degrees; 180 emits all round
-  float shapeRadius = 0;   // particles start this far around the emitter
+  float shapeAngle = 25;  // half-angle of the cone, degrees; 180 emits all round
+  float shapeRadius = 0;  // particles start this far around the emitter
   SimulationSpace simulationSpace = SimulationSpace::Local;
-  Ref<Sprite> sprite;      // null: square particles
+  Ref<Sprite> sprite;  // null: square particles
   StopAction stopAction = StopAction::None;
   std::uint32_t randomSeed = 0;
 

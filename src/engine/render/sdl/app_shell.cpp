@@ -35,12 +35,15 @@ std::unique_ptr<AppShell> AppShell::open(const ShellOptions& options, std::strin
     int scale = 2;
     SDL_Rect usable;
     if (!shell->offscreen_ && SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale = std::clamp(std::min((usable.w - 32) / kCanvasWidth, (usable.h - 64) / kCanvasHeight), 1, 4);
+      scale = std::clamp(std::min((usable.w - 32) / kCanvasWidth, (usable.h - 64) / kCanvasHeight),
+                         1, 4);
     w = kCanvasWidth * scale;
     h = kCanvasHeight * scale;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (shell->offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  shell->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (shell->offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  shell->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!shell->window_) {
     if (why) *why = std::string("cannot open the window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -50,12 +53,16 @@ std::unique_ptr<AppShell> AppShell::open(const ShellOptions& options, std::strin
 
   // Accelerated first; the software renderer draws the same pictures where there is no GPU.
   if (!options.software && !shell->offscreen_) {
-    Uint32 rf = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 rf = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     shell->renderer_ = SDL_CreateRenderer(shell->window_, -1, rf);
-    if (!shell->renderer_) Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    if (!shell->renderer_)
+      Log::warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                   "); drawing in software");
   }
   if (!shell->renderer_)
-    shell->renderer_ = SDL_CreateRenderer(shell->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    shell->renderer_ =
+        SDL_CreateRenderer(shell->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!shell->renderer_) {
     if (why) *why = std::string("cannot create a renderer: ") + SDL_GetError();
     SDL_DestroyWindow(shell->window_);
@@ -79,7 +86,9 @@ AppShell::~AppShell() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void AppShell::addEventHandler(std::function<void(const SDL_Event&)> handler) { handlers_.push_back(std::move(handler)); }
+void AppShell::addEventHandler(std::function<void(const SDL_Event&)> handler) {
+  handlers_.push_back(std::move(handler));
+}
 
 void AppShell::handleWindowKeys(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN || e.key.repeat) return;
@@ -92,12 +101,17 @@ bool AppShell::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: quit_ = true; break;
+      case SDL_QUIT:
+        quit_ = true;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         break;
-      case SDL_KEYDOWN: handleWindowKeys(e); break;
-      default: break;
+      case SDL_KEYDOWN:
+        handleWindowKeys(e);
+        break;
+      default:
+        break;
     }
     for (auto& h : handlers_) h(e);
   }
@@ -106,7 +120,8 @@ bool AppShell::pumpEvents() {
 
 float AppShell::frameSeconds() {
   Uint64 now = SDL_GetPerformanceCounter();
-  double s = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  double s =
+      static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTicks_ = now;
   return static_cast<float>(std::clamp(s, 0.0, 0.25));
 }
@@ -122,7 +137,9 @@ void AppShell::paceFrame(int fps) {
   frameStart_ = SDL_GetPerformanceCounter();
 }
 
-std::unique_ptr<RenderBackend> AppShell::createBackend() { return std::make_unique<SdlBackend>(renderer_, window_); }
+std::unique_ptr<RenderBackend> AppShell::createBackend() {
+  return std::make_unique<SdlBackend>(renderer_, window_);
+}
 
 void AppShell::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
@@ -130,7 +147,8 @@ void AppShell::setFullscreen(bool on) {
 }
 
 bool AppShell::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) !=
+         0;
 }
 
 }  // namespace engine::sdl

@@ -34,7 +34,8 @@ struct ShellOptions {
 
 class AppShell {
  public:
-  [[nodiscard]] static std::unique_ptr<AppShell> open(const ShellOptions& options, std::string* why);
+  [[nodiscard]] static std::unique_ptr<AppShell> open(const ShellOptions& options,
+                                                      std::string* why);
   ~AppShell();
   AppShell(const AppShell&) = delete;
   AppShell& operator=(const AppShell&) = delete;

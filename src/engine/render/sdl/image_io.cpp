@@ -22,13 +22,14 @@ bool pngTooLarge(const std::filesystem::path& file, std::string* why) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
   auto be32 = [&](int at) {
-    return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) | (std::uint32_t(head[at + 2]) << 8) |
-           std::uint32_t(head[at + 3]);
+    return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) |
+           (std::uint32_t(head[at + 2]) << 8) | std::uint32_t(head[at + 3]);
   };
   std::uint32_t w = be32(16), h = be32(20);
   if (w <= kMaxSide && h <= kMaxSide) return false;
-  if (why) *why = file.string() + ": the image is " + std::to_string(w) + "×" + std::to_string(h) +
-                  " pixels, more than the " + std::to_string(kMaxSide) + " allowed on a side";
+  if (why)
+    *why = file.string() + ": the image is " + std::to_string(w) + "×" + std::to_string(h) +
+           " pixels, more than the " + std::to_string(kMaxSide) + " allowed on a side";
   return true;
 }
 
@@ -61,7 +62,8 @@ std::shared_ptr<ImageData> loadImageFile(const std::filesystem::path& file, std:
   std::vector<Rgba8> px(static_cast<std::size_t>(rgba->w) * rgba->h);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * rgba->w, static_cast<const char*>(rgba->pixels) + y * rgba->pitch,
+    std::memcpy(px.data() + static_cast<std::size_t>(y) * rgba->w,
+                static_cast<const char*>(rgba->pixels) + y * rgba->pitch,
                 static_cast<std::size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   auto image = ImageData::fromPixels(rgba->w, rgba->h, std::move(px));
@@ -70,8 +72,9 @@ std::shared_ptr<ImageData> loadImageFile(const std::filesystem::path& file, std:
 }
 
 bool saveImagePng(const ImageData& image, const std::filesystem::path& file, std::string* why) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(image.pixels().data()), image.width(),
-                                                      image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(image.pixels().data()),
+                                                      image.width(), image.height(), 32,
+                                                      image.width() * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     if (why) *why = std::string("cannot make a surface to save: ") + SDL_GetError();
     return false;

@@ -13,10 +13,14 @@ std::unique_ptr<RenderBackend> createOffscreenBackend(int width, int height, std
   // Without a display there is nothing to show; the software renderer draws the same pictures
   // and is faster here (measured: framebuffer acceleration doubles the frame time).
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (!SDL_WasInit(SDL_INIT_VIDEO))
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-    SDL_Window* window = SDL_CreateWindow("Paw Parade (offscreen)", 0, 0, width, height, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Window* window =
+        SDL_CreateWindow("Paw Parade (offscreen)", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)
+               : nullptr;
     if (renderer) {
       return std::make_unique<sdl::SdlBackend>(renderer, nullptr, [renderer, window] {
         SDL_DestroyRenderer(renderer);
@@ -28,7 +32,8 @@ std::unique_ptr<RenderBackend> createOffscreenBackend(int width, int height, std
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   std::string videoError = SDL_GetError();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!renderer) {
     if (why) *why = "cannot draw offscreen: " + videoError + "; " + SDL_GetError();
@@ -41,8 +46,8 @@ std::unique_ptr<RenderBackend> createOffscreenBackend(int width, int height, std
   });
 }
 
-std::unique_ptr<RenderSystem> createHeadlessRenderer(World& world, bool draw, std::string* why, int width,
-                                                     int height) {
+std::unique_ptr<RenderSystem> createHeadlessRenderer(World& world, bool draw, std::string* why,
+                                                     int width, int height) {
   std::unique_ptr<RenderBackend> backend;
   if (draw) {
     backend = createOffscreenBackend(width, height, why);

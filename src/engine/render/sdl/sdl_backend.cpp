@@ -8,9 +8,13 @@
 namespace engine::sdl {
 namespace {
 
-SDL_Rect toSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
+SDL_Rect toSdl(PixelRect r) {
+  return {r.x, r.y, r.w, r.h};
+}
 
-bool near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+bool near(float a, float b) {
+  return std::fabs(a - b) < 1e-3f;
+}
 
 // Whole pixels, kept in a range where the conversion to int is defined whatever a camera says.
 int roundPx(float v) {
@@ -51,8 +55,10 @@ void SdlBackend::ensureTargets() {
   if (canvas_) return;
   auto make = [&](int access, Uint32 format) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, format, access, kCanvasWidth, kCanvasHeight);
-    if (!t) Log::error(std::string("render: cannot make a canvas texture: ") + SDL_GetError());
-    else SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    if (!t)
+      Log::error(std::string("render: cannot make a canvas texture: ") + SDL_GetError());
+    else
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     return t;
   };
   canvas_ = make(SDL_TEXTUREACCESS_TARGET, SDL_PIXELFORMAT_ARGB8888);
@@ -65,7 +71,8 @@ void SdlBackend::ensureTargets() {
 SDL_Texture* SdlBackend::textureFor(const ImageData& image) {
   auto it = textures_.find(image.uid());
   if (it != textures_.end()) return it->second.texture;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width(), image.height());
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     image.width(), image.height());
   if (!t) {
     Log::error(std::string("render: cannot make a texture: ") + SDL_GetError());
     textures_[image.uid()] = {image.weak_from_this(), nullptr};
@@ -122,14 +129,17 @@ void SdlBackend::applyClip() {
 }
 
 void SdlBackend::setClip(const PixelRect* clip) {
-  if (clip) clip_ = *clip;
-  else clip_.reset();
+  if (clip)
+    clip_ = *clip;
+  else
+    clip_.reset();
   // Inside a layer, the layer's bounds stay the outer limit.
   if (layerBounds_) {
     PixelRect b = *layerBounds_;
     if (clip_) {
       int x0 = std::max(b.x, clip_->x), y0 = std::max(b.y, clip_->y);
-      int x1 = std::min(b.x + b.w, clip_->x + clip_->w), y1 = std::min(b.y + b.h, clip_->y + clip_->h);
+      int x1 = std::min(b.x + b.w, clip_->x + clip_->w),
+          y1 = std::min(b.y + b.h, clip_->y + clip_->h);
       b = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
     SDL_Rect r = toSdl(b);
@@ -141,7 +151,8 @@ void SdlBackend::setClip(const PixelRect* clip) {
 
 void SdlBackend::drawQuad(const QuadDraw& q) {
   const Vector2* c = q.corners;
-  bool upright = near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x);
+  bool upright =
+      near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x);
   SDL_Texture* tex = q.image ? textureFor(*q.image) : nullptr;
   if (q.image && !tex) return;
   if (upright) {
@@ -152,7 +163,8 @@ void SdlBackend::drawQuad(const QuadDraw& q) {
     if (x1 <= x0 || y1 <= y0) return;
     SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
     if (!tex) {
-      SDL_SetRenderDrawBlendMode(renderer_, q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawBlendMode(renderer_,
+                                 q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
       SDL_RenderFillRect(renderer_, &dst);
       return;
@@ -163,16 +175,22 @@ void SdlBackend::drawQuad(const QuadDraw& q) {
     int flip = SDL_FLIP_NONE;
     if (c[1].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
     if (c[3].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, tex, &src, &dst);
-    else SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (flip == SDL_FLIP_NONE)
+      SDL_RenderCopy(renderer_, tex, &src, &dst);
+    else
+      SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
   }
   // Turned or sheared: two textured triangles.
-  float iw = q.image ? static_cast<float>(q.image->width()) : 1, ih = q.image ? static_cast<float>(q.image->height()) : 1;
-  float u0 = q.src.x / iw, v0 = q.src.y / ih, u1 = (q.src.x + q.src.w) / iw, v1 = (q.src.y + q.src.h) / ih;
+  float iw = q.image ? static_cast<float>(q.image->width()) : 1,
+        ih = q.image ? static_cast<float>(q.image->height()) : 1;
+  float u0 = q.src.x / iw, v0 = q.src.y / ih, u1 = (q.src.x + q.src.w) / iw,
+        v1 = (q.src.y + q.src.h) / ih;
   SDL_Color col{q.color.r, q.color.g, q.color.b, q.color.a};
-  SDL_Vertex v[4] = {{{c[0].x, c[0].y}, col, {u0, v0}}, {{c[1].x, c[1].y}, col, {u1, v0}},
-                     {{c[2].x, c[2].y}, col, {u1, v1}}, {{c[3].x, c[3].y}, col, {u0, v1}}};
+  SDL_Vertex v[4] = {{{c[0].x, c[0].y}, col, {u0, v0}},
+                     {{c[1].x, c[1].y}, col, {u1, v0}},
+                     {{c[2].x, c[2].y}, col, {u1, v1}},
+                     {{c[3].x, c[3].y}, col, {u0, v1}}};
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -186,15 +204,20 @@ void SdlBackend::drawTriangles(const ImageData* image, std::span<const VertexDra
   if (image && !tex) return;
   vertices_.clear();
   for (const VertexDraw& v : vs)
-    vertices_.push_back({{v.position.x, v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
+    vertices_.push_back({{v.position.x, v.position.y},
+                         {v.color.r, v.color.g, v.color.b, v.color.a},
+                         {v.uv.x, v.uv.y}});
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
   }
-  SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+  SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr,
+                     0);
 }
 
-bool SdlBackend::drawText(const TextDraw& t) { return text_->draw(t); }
+bool SdlBackend::drawText(const TextDraw& t) {
+  return text_->draw(t);
+}
 
 void SdlBackend::beginLayer(PixelRect bounds) {
   ensureTargets();
@@ -215,7 +238,8 @@ void SdlBackend::endLayer(const std::function<void(Rgba8*, PixelRect)>& filter) 
   layerBounds_.reset();
   readBack_.resize(static_cast<std::size_t>(b.w) * b.h);
   SDL_Rect r = toSdl(b);
-  bool ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, readBack_.data(), b.w * 4) == 0;
+  bool ok =
+      SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, readBack_.data(), b.w * 4) == 0;
   SDL_SetRenderTarget(renderer_, canvas_);
   applyClip();
   if (!ok) return;
@@ -246,7 +270,8 @@ std::shared_ptr<ImageData> SdlBackend::captureCanvas(std::string* why) {
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_SetRenderTarget(renderer_, canvas_);
   auto image = ImageData::create(kCanvasWidth, kCanvasHeight);
-  int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(), kCanvasWidth * 4);
+  int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(),
+                                kCanvasWidth * 4);
   SDL_SetRenderTarget(renderer_, previous);
   if (previous == canvas_) applyClip();
   if (rc != 0) {
@@ -258,7 +283,8 @@ std::shared_ptr<ImageData> SdlBackend::captureCanvas(std::string* why) {
 }
 
 bool SdlBackend::fullscreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  return window_ && (SDL_GetWindowFlags(window_) &
+                     (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 void SdlBackend::setFullscreen(bool on) {

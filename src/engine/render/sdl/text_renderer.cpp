@@ -14,7 +14,11 @@ namespace {
 // Bytes of the UTF-8 character starting at s[i] (1 for a stray byte).
 std::size_t charLength(const std::string& s, std::size_t i) {
   auto c = static_cast<unsigned char>(s[i]);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  std::size_t n = c < 0x80           ? 1
+                  : (c >> 5) == 0x6  ? 2
+                  : (c >> 4) == 0xE  ? 3
+                  : (c >> 3) == 0x1E ? 4
+                                     : 1;
   return std::min(n, s.size() - i);
 }
 
@@ -23,21 +27,22 @@ char32_t decode(const std::string& s, std::size_t i) {
   std::size_t n = charLength(s, i);
   if (n == 1) return c;
   char32_t cp = c & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  for (std::size_t k = 1; k < n; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
   return cp;
 }
 
 // Scripts written without spaces: a line may break between any two of their characters.
 bool breaksAnywhere(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-         (c >= 0x3000 && c <= 0x303F);
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x3000 && c <= 0x303F);
 }
 
 // Punctuation that must not start a line (。、」 and friends).
 bool noLineStart(char32_t c) {
-  static const char32_t kList[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'！', U'？', U'ー',
-                                   U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'…',
-                                   U',', U'.', U'!', U'?', U')', U':', U';'};
+  static const char32_t kList[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'！', U'？',
+                                   U'ー', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ',
+                                   U'ょ', U'…',  U',',  U'.',  U'!',  U'?',  U')',  U':',  U';'};
   return std::find(std::begin(kList), std::end(kList), c) != std::end(kList);
 }
 
@@ -51,7 +56,8 @@ std::optional<FontFile> findFont(const std::string& family, bool& substituted) {
   FcPattern* pat = FcPatternCreate();
   if (!pat) return std::nullopt;
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (family == kDefaultFontFamily) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  if (family == kDefaultFontFamily)
+    FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
@@ -60,7 +66,8 @@ std::optional<FontFile> findFont(const std::string& family, bool& substituted) {
   if (!match) return std::nullopt;
   FontFile out;
   FcChar8* file = nullptr;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) out.file = reinterpret_cast<char*>(file);
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    out.file = reinterpret_cast<char*>(file);
   int index = 0;
   if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
   bool same = false;
@@ -92,7 +99,8 @@ std::size_t fitting(TTF_Font* f, const std::string& s, std::size_t at, int width
   return cut == 0 ? charLength(s, at) : cut;
 }
 
-std::vector<std::string> breakLines(TTF_Font* f, const std::string& text, int width, std::size_t maxLines) {
+std::vector<std::string> breakLines(TTF_Font* f, const std::string& text, int width,
+                                    std::size_t maxLines) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (lines.size() < maxLines) {
@@ -116,7 +124,8 @@ std::vector<std::string> breakLines(TTF_Font* f, const std::string& text, int wi
           char32_t c = decode(para, i);
           std::size_t next = i + charLength(para, i);
           char32_t after = next < para.size() ? decode(para, next) : 0;
-          if (c == U' ' || ((breaksAnywhere(c) || breaksAnywhere(after)) && !noLineStart(after))) best = next - pos;
+          if (c == U' ' || ((breaksAnywhere(c) || breaksAnywhere(after)) && !noLineStart(after)))
+            best = next - pos;
         }
         if (best > 0) brk = best;
       } else {
@@ -148,7 +157,8 @@ TextRenderer::~TextRenderer() {
   if (ttfReady_) TTF_Quit();
 }
 
-TTF_Font* TextRenderer::font(const std::string& familyIn, int pixelSize, const std::string& objectPath) {
+TTF_Font* TextRenderer::font(const std::string& familyIn, int pixelSize,
+                             const std::string& objectPath) {
   if (!ttfReady_) return nullptr;
   const std::string family = familyIn.empty() ? kDefaultFontFamily : familyIn;
   auto fam = families_.find(family);
@@ -156,10 +166,11 @@ TTF_Font* TextRenderer::font(const std::string& familyIn, int pixelSize, const s
     bool substituted = false;
     auto found = findFont(family, substituted);
     if (!found) {
-      Log::error("text on \"" + objectPath + "\": font family \"" + family + "\" cannot be found; the label is not drawn");
+      Log::error("text on \"" + objectPath + "\": font family \"" + family +
+                 "\" cannot be found; the label is not drawn");
     } else if (substituted) {
-      Log::warning("text on \"" + objectPath + "\": font family \"" + family + "\" is not installed; using \"" +
-                   found->family + "\" (" + found->file + ")");
+      Log::warning("text on \"" + objectPath + "\": font family \"" + family +
+                   "\" is not installed; using \"" + found->family + "\" (" + found->file + ")");
     }
     fam = families_.emplace(family, found).first;
   }
@@ -168,7 +179,9 @@ TTF_Font* TextRenderer::font(const std::string& familyIn, int pixelSize, const s
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   TTF_Font* f = TTF_OpenFontIndex(fam->second->file.c_str(), pixelSize, fam->second->index);
-  if (!f) Log::error("text on \"" + objectPath + "\": cannot open " + fam->second->file + ": " + TTF_GetError());
+  if (!f)
+    Log::error("text on \"" + objectPath + "\": cannot open " + fam->second->file + ": " +
+               TTF_GetError());
   fonts_.emplace(key, f);
   return f;
 }
@@ -192,7 +205,8 @@ bool TextRenderer::make(Entry& e, TTF_Font* f, const std::string& text, int boxW
   std::vector<SDL_Surface*> rendered;
   int maxW = 0;
   for (const std::string& l : lines) {
-    SDL_Surface* s = l.empty() ? nullptr : TTF_RenderUTF8_Blended(f, l.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        l.empty() ? nullptr : TTF_RenderUTF8_Blended(f, l.c_str(), SDL_Color{255, 255, 255, 255});
     rendered.push_back(s);
     if (s) maxW = std::max(maxW, s->w);
   }
@@ -233,17 +247,21 @@ bool TextRenderer::draw(const TextDraw& t) {
     y1 = std::max(y1, c.y);
   }
   int boxX = static_cast<int>(std::lround(x0)), boxY = static_cast<int>(std::lround(y0));
-  int boxW = static_cast<int>(std::lround(x1)) - boxX, boxH = static_cast<int>(std::lround(y1)) - boxY;
+  int boxW = static_cast<int>(std::lround(x1)) - boxX,
+      boxH = static_cast<int>(std::lround(y1)) - boxY;
   // Sizes beyond this only cost memory (a label is at most a screen high).
   constexpr int kMaxPixelSize = 512;
   float wanted = t.style->fontSize * t.scale;
-  int pixelSize = std::isfinite(wanted) ? std::clamp(static_cast<int>(std::lround(wanted)), 1, kMaxPixelSize) : 1;
+  int pixelSize = std::isfinite(wanted)
+                      ? std::clamp(static_cast<int>(std::lround(wanted)), 1, kMaxPixelSize)
+                      : 1;
 
   std::uint64_t key = (std::uint64_t(t.owner.index) << 32) | t.owner.generation;
   Entry& e = cache_[key];
   e.lastFrame = frame_;
   bool made = false;
-  if (e.pixelSize != pixelSize || e.boxW != boxW || e.boxH != boxH || !(e.style == *t.style) || e.text != t.text) {
+  if (e.pixelSize != pixelSize || e.boxW != boxW || e.boxH != boxH || !(e.style == *t.style) ||
+      e.text != t.text) {
     TTF_Font* f = font(t.style->family, pixelSize, t.objectPath ? *t.objectPath : std::string("?"));
     e.text = std::string(t.text);
     e.style = *t.style;
@@ -258,7 +276,8 @@ bool TextRenderer::draw(const TextDraw& t) {
     made = make(e, f, e.text, boxW, boxH);
   }
   if (!e.texture) return made;
-  int column = static_cast<int>(t.style->alignment) % 3, row = static_cast<int>(t.style->alignment) / 3;
+  int column = static_cast<int>(t.style->alignment) % 3,
+      row = static_cast<int>(t.style->alignment) / 3;
   int x = column == 0 ? boxX : column == 1 ? boxX + (boxW - e.width) / 2 : boxX + boxW - e.width;
   int y = row == 0 ? boxY : row == 1 ? boxY + (boxH - e.height) / 2 : boxY + boxH - e.height;
   SDL_SetTextureColorMod(e.texture, t.color.r, t.color.g, t.color.b);

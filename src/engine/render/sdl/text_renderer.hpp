@@ -36,8 +36,8 @@ inline constexpr int kMaxTextHeight = 4096;
 
 // Breaks `text` into at most maxLines lines no wider than `width` pixels (0: not wrapped, but
 // cut at kMaxLineWidth); "\n" always breaks.
-[[nodiscard]] std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, int width,
-                                                  std::size_t maxLines);
+[[nodiscard]] std::vector<std::string> breakLines(TTF_Font* font, const std::string& text,
+                                                  int width, std::size_t maxLines);
 
 class TextRenderer {
  public:

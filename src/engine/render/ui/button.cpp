@@ -12,7 +12,9 @@ namespace engine {
 
 namespace {
 
-Color scaled(Color c, float m) { return {clamp01(c.r * m), clamp01(c.g * m), clamp01(c.b * m), clamp01(c.a * m)}; }
+Color scaled(Color c, float m) {
+  return {clamp01(c.r * m), clamp01(c.g * m), clamp01(c.b * m), clamp01(c.a * m)};
+}
 
 Vector2 centreOf(const Selectable& s) {
   if (auto* rt = s.getComponent<RectTransform>()) {
@@ -47,33 +49,56 @@ Graphic* Selectable::graphic() const {
 }
 
 void Selectable::applyState(bool selected) {
-  if (!interactable) state_ = SelectionState::Disabled;
-  else if (pointerDown_) state_ = SelectionState::Pressed;
-  else if (selected) state_ = SelectionState::Selected;
-  else if (pointerInside_) state_ = SelectionState::Highlighted;
-  else state_ = SelectionState::Normal;
+  if (!interactable)
+    state_ = SelectionState::Disabled;
+  else if (pointerDown_)
+    state_ = SelectionState::Pressed;
+  else if (selected)
+    state_ = SelectionState::Selected;
+  else if (pointerInside_)
+    state_ = SelectionState::Highlighted;
+  else
+    state_ = SelectionState::Normal;
 
   Graphic* g = graphic();
   if (!g) return;
   if (transition == Transition::ColorTint) {
     const Color* c = &colors.normalColor;
     switch (state_) {
-      case SelectionState::Normal: break;
-      case SelectionState::Highlighted: c = &colors.highlightedColor; break;
-      case SelectionState::Pressed: c = &colors.pressedColor; break;
-      case SelectionState::Selected: c = &colors.selectedColor; break;
-      case SelectionState::Disabled: c = &colors.disabledColor; break;
+      case SelectionState::Normal:
+        break;
+      case SelectionState::Highlighted:
+        c = &colors.highlightedColor;
+        break;
+      case SelectionState::Pressed:
+        c = &colors.pressedColor;
+        break;
+      case SelectionState::Selected:
+        c = &colors.selectedColor;
+        break;
+      case SelectionState::Disabled:
+        c = &colors.disabledColor;
+        break;
     }
     g->setStateTint(scaled(*c, colors.colorMultiplier));
   } else if (transition == Transition::SpriteSwap) {
     if (auto* image = dynamic_cast<Image*>(g)) {
       Sprite* s = nullptr;
       switch (state_) {
-        case SelectionState::Normal: break;
-        case SelectionState::Highlighted: s = spriteState.highlightedSprite.get(); break;
-        case SelectionState::Pressed: s = spriteState.pressedSprite.get(); break;
-        case SelectionState::Selected: s = spriteState.selectedSprite.get(); break;
-        case SelectionState::Disabled: s = spriteState.disabledSprite.get(); break;
+        case SelectionState::Normal:
+          break;
+        case SelectionState::Highlighted:
+          s = spriteState.highlightedSprite.get();
+          break;
+        case SelectionState::Pressed:
+          s = spriteState.pressedSprite.get();
+          break;
+        case SelectionState::Selected:
+          s = spriteState.selectedSprite.get();
+          break;
+        case SelectionState::Disabled:
+          s = spriteState.disabledSprite.get();
+          break;
       }
       image->setOverrideSprite(s);
     }
@@ -117,7 +142,9 @@ Selectable* Selectable::findSelectable(Vector2 dir) const {
 
 bool Button::resolve(std::size_t index, const ButtonCall& call, Component*& component,
                      const MethodRegistry::Invoke*& invoke) const {
-  auto where = [&] { return gameObject()->path() + ": Engine.Button.onClick[" + std::to_string(index) + "]: "; };
+  auto where = [&] {
+    return gameObject()->path() + ": Engine.Button.onClick[" + std::to_string(index) + "]: ";
+  };
   GameObject* target = call.target.get();
   if (!target) {
     Log::error(where() + "the click's target object is missing or gone");
@@ -139,15 +166,17 @@ bool Button::resolve(std::size_t index, const ButtonCall& call, Component*& comp
     }
   }
   Log::error(where() + "\"" + target->path() + "\" has " +
-             (call.component.empty() ? std::string("no component with the operation \"") + call.method + "\""
-                                     : "no component \"" + call.component + "\""));
+             (call.component.empty()
+                  ? std::string("no component with the operation \"") + call.method + "\""
+                  : "no component \"" + call.component + "\""));
   return false;
 }
 
 void Button::start() {
   Component* c = nullptr;
   const MethodRegistry::Invoke* fn = nullptr;
-  for (std::size_t i = 0; i < onClickCalls.size(); ++i) (void)resolve(i, onClickCalls[i], c, fn);  // reports early
+  for (std::size_t i = 0; i < onClickCalls.size(); ++i)
+    (void)resolve(i, onClickCalls[i], c, fn);  // reports early
 }
 
 void Button::click() {

@@ -13,9 +13,9 @@
 // type, method name and argument, resolved through the method registry in methods.hpp) and then
 // the listeners added in code (onClick.addListener).
 
-#include "engine/render/enum_names.hpp"
 #include <string>
 #include <vector>
+#include "engine/render/enum_names.hpp"
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
@@ -158,7 +158,8 @@ struct EnumNames<Transition> {
 
 template <>
 struct EnumNames<NavigationMode> {
-  static constexpr std::array<const char*, 5> names{"None", "Horizontal", "Vertical", "Automatic", "Explicit"};
+  static constexpr std::array<const char*, 5> names{"None", "Horizontal", "Vertical", "Automatic",
+                                                    "Explicit"};
 };
 
 }  // namespace engine

@@ -12,7 +12,9 @@ void Canvas::awake() {
   fitToCamera();
 }
 
-void Canvas::onEnable() { fitToCamera(); }
+void Canvas::onEnable() {
+  fitToCamera();
+}
 
 Camera* Canvas::targetCamera() const {
   if (renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
@@ -49,7 +51,8 @@ void Canvas::fitToCamera() {
   Vector3 p = cam->transform().position();
   t.setPosition({p.x, p.y, t.position().z});
   t.setRotation(Quaternion::identity());
-  Vector3 parentScale = gameObject()->parent() ? gameObject()->parent()->transform().lossyScale() : Vector3{1, 1, 1};
+  Vector3 parentScale =
+      gameObject()->parent() ? gameObject()->parent()->transform().lossyScale() : Vector3{1, 1, 1};
   auto div = [](float a, float b) { return b == 0 ? a : a / b; };
   t.setLocalScale({div(s, parentScale.x), div(s, parentScale.y), 1});
 }

@@ -12,10 +12,10 @@
 // order); its own elements draw in hierarchy order, later siblings on top. A nested canvas
 // with overrideSorting sorts by itself; without it, it is part of its parent canvas.
 
-#include "engine/render/enum_names.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/enum_names.hpp"
 
 namespace engine {
 
@@ -50,7 +50,8 @@ class Canvas : public Component {
 
 template <>
 struct EnumNames<RenderMode> {
-  static constexpr std::array<const char*, 3> names{"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
+  static constexpr std::array<const char*, 3> names{"ScreenSpaceOverlay", "ScreenSpaceCamera",
+                                                    "WorldSpace"};
 };
 
 }  // namespace engine

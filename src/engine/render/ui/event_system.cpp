@@ -9,8 +9,11 @@ namespace engine {
 void EventSystem::start() {
   GameObject* o = firstSelected.get();
   if (!o) return;
-  if (auto* s = o->getComponent<Selectable>()) s->select();
-  else Log::warning(gameObject()->path() + ": firstSelected \"" + o->path() + "\" has no button to focus");
+  if (auto* s = o->getComponent<Selectable>())
+    s->select();
+  else
+    Log::warning(gameObject()->path() + ": firstSelected \"" + o->path() +
+                 "\" has no button to focus");
 }
 
 PAWPARADE_REGISTER_COMPONENT(engine::EventSystem, "Engine.EventSystem");

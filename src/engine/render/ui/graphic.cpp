@@ -8,6 +8,8 @@ void Graphic::awake() {
   if (!getComponent<RectTransform>()) gameObject()->addComponent<RectTransform>();
 }
 
-RectTransform* Graphic::rectTransform() const { return getComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  return getComponent<RectTransform>();
+}
 
 }  // namespace engine

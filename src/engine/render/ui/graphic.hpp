@@ -22,7 +22,8 @@ class Graphic : public Component {
   [[nodiscard]] Color stateTint() const { return stateTint_; }
   void setStateTint(Color c) { stateTint_ = c; }
   [[nodiscard]] Color drawColor() const {
-    return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b, color.a * stateTint_.a};
+    return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b,
+            color.a * stateTint_.a};
   }
 
   // Draws into `rect` (in the object's own space, context.worldMatrix() places it).

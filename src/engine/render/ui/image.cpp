@@ -14,8 +14,9 @@ namespace {
 void piece(DrawContext& ctx, const ImageData* image, PixelRect src, const Rect& dst, Color c) {
   if (dst.width <= 0 || dst.height <= 0) return;
   const Matrix4& m = ctx.worldMatrix();
-  Vector3 corners[4] = {m.transformPoint({dst.x, dst.yMax(), 0}), m.transformPoint({dst.xMax(), dst.yMax(), 0}),
-                        m.transformPoint({dst.xMax(), dst.y, 0}), m.transformPoint({dst.x, dst.y, 0})};
+  Vector3 corners[4] = {
+      m.transformPoint({dst.x, dst.yMax(), 0}), m.transformPoint({dst.xMax(), dst.yMax(), 0}),
+      m.transformPoint({dst.xMax(), dst.y, 0}), m.transformPoint({dst.x, dst.y, 0})};
   ctx.image(image, src, corners, c);
 }
 
@@ -43,8 +44,10 @@ void Image::drawSliced(DrawContext& ctx, const Rect& rect, const Sprite& s, Colo
   PixelRect r = s.rect();
   float ppu = s.pixelsPerUnit();
   // Texel columns and rows of the nine pieces (image rows run top-down).
-  int tx[4] = {r.x, r.x + static_cast<int>(b.left), r.x + r.w - static_cast<int>(b.right), r.x + r.w};
-  int ty[4] = {r.y, r.y + static_cast<int>(b.top), r.y + r.h - static_cast<int>(b.bottom), r.y + r.h};
+  int tx[4] = {r.x, r.x + static_cast<int>(b.left), r.x + r.w - static_cast<int>(b.right),
+               r.x + r.w};
+  int ty[4] = {r.y, r.y + static_cast<int>(b.top), r.y + r.h - static_cast<int>(b.bottom),
+               r.y + r.h};
   // Local edges, bottom-up; the border keeps its size unless the rectangle is too small for it.
   float l = b.left / ppu, rr = b.right / ppu, bo = b.bottom / ppu, to = b.top / ppu;
   float sx = (l + rr > rect.width && l + rr > 0) ? rect.width / (l + rr) : 1;
@@ -95,7 +98,8 @@ void Image::drawFilled(DrawContext& ctx, const Rect& rect, const Sprite* s, Colo
   }
 
   // Radial: a fan from the centre, from the origin's side round by amount × 360°.
-  static constexpr float kStart[4] = {270, 0, 90, 180};  // bottom, right, top, left (degrees, ccw from +x)
+  static constexpr float kStart[4] = {270, 0, 90,
+                                      180};  // bottom, right, top, left (degrees, ccw from +x)
   float start = kStart[std::clamp(fillOrigin, 0, 3)];
   float sweep = amount * 360;
   float dir = fillClockwise ? -1.0f : 1.0f;
@@ -110,7 +114,8 @@ void Image::drawFilled(DrawContext& ctx, const Rect& rect, const Sprite* s, Colo
   std::vector<std::pair<float, Vector2>> passed;
   for (int k = 0; k < 4; ++k) {
     float cornerAngle = 45.0f + 90.0f * k;
-    float along = std::fmod((cornerAngle - start) * dir + 720.0f, 360.0f);  // how far along the sweep
+    float along =
+        std::fmod((cornerAngle - start) * dir + 720.0f, 360.0f);  // how far along the sweep
     if (along > 0 && along < sweep) passed.emplace_back(along, edgePoint(cornerAngle));
   }
   std::sort(passed.begin(), passed.end(), [](auto& a, auto& b) { return a.first < b.first; });

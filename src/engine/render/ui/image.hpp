@@ -3,11 +3,12 @@
 // colour (alpha included). Filled images show only fillAmount (0 … 1) of the picture:
 //   Horizontal  fillOrigin 0 from the left, 1 from the right
 //   Vertical    fillOrigin 0 from the bottom, 1 from the top
-//   Radial360   fillOrigin 0 bottom, 1 right, 2 top, 3 left; clockwise unless fillClockwise is false
+//   Radial360   fillOrigin 0 bottom, 1 right, 2 top, 3 left; clockwise unless fillClockwise is
+//   false
 // Sliced images keep the sprite's border at its size and stretch the middle.
 
-#include "engine/render/enum_names.hpp"
 #include "engine/core/object.hpp"
+#include "engine/render/enum_names.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/ui/graphic.hpp"
 

@@ -39,21 +39,27 @@ void LayoutGroup::layout() {
   int column = a % 3;  // 0 left, 1 centre, 2 right
   int row = a / 3;     // 0 upper, 1 middle, 2 lower
   float cursor;
-  if (h) cursor = column == 0 ? inner.x : column == 1 ? inner.x + (inner.width - total) * 0.5f : inner.xMax() - total;
-  else cursor = row == 0 ? inner.yMax() : row == 1 ? inner.yMax() - (inner.height - total) * 0.5f : inner.y + total;
+  if (h)
+    cursor = column == 0   ? inner.x
+             : column == 1 ? inner.x + (inner.width - total) * 0.5f
+                           : inner.xMax() - total;
+  else
+    cursor = row == 0   ? inner.yMax()
+             : row == 1 ? inner.yMax() - (inner.height - total) * 0.5f
+                        : inner.y + total;
 
   for (const Item& it : items) {
     Vector3 p = it.rt->transform().localPosition();
     if (h) {
       p.x = cursor - it.rect.x;
       cursor += it.rect.width + spacing;
-      p.y = row == 0 ? inner.yMax() - it.rect.yMax()
+      p.y = row == 0   ? inner.yMax() - it.rect.yMax()
             : row == 1 ? inner.center().y - it.rect.center().y
                        : inner.y - it.rect.y;
     } else {
       p.y = cursor - it.rect.yMax();
       cursor -= it.rect.height + spacing;
-      p.x = column == 0 ? inner.x - it.rect.x
+      p.x = column == 0   ? inner.x - it.rect.x
             : column == 1 ? inner.center().x - it.rect.center().x
                           : inner.xMax() - it.rect.xMax();
     }

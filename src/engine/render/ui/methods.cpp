@@ -26,9 +26,12 @@ bool MethodArgument::asBool() const {
   return std::visit(
       [](const auto& v) -> bool {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return false;
-        else if constexpr (std::is_same_v<V, std::string>) return v == "true" || v == "1";
-        else return v != 0;
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return false;
+        else if constexpr (std::is_same_v<V, std::string>)
+          return v == "true" || v == "1";
+        else
+          return v != 0;
       },
       value_);
 }
@@ -37,13 +40,16 @@ long long MethodArgument::asInteger() const {
   return std::visit(
       [](const auto& v) -> long long {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return 0;
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return 0;
         else if constexpr (std::is_same_v<V, std::string>) {
           long long out = 0;
           std::from_chars(v.data(), v.data() + v.size(), out);
           return out;
-        } else if constexpr (std::is_same_v<V, double>) return static_cast<long long>(v);
-        else return static_cast<long long>(v);
+        } else if constexpr (std::is_same_v<V, double>)
+          return static_cast<long long>(v);
+        else
+          return static_cast<long long>(v);
       },
       value_);
 }
@@ -52,9 +58,12 @@ double MethodArgument::asNumber() const {
   return std::visit(
       [](const auto& v) -> double {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return 0;
-        else if constexpr (std::is_same_v<V, std::string>) return std::strtod(v.c_str(), nullptr);
-        else return static_cast<double>(v);
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return 0;
+        else if constexpr (std::is_same_v<V, std::string>)
+          return std::strtod(v.c_str(), nullptr);
+        else
+          return static_cast<double>(v);
       },
       value_);
 }
@@ -63,10 +72,14 @@ std::string MethodArgument::asString() const {
   return std::visit(
       [](const auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return {};
-        else if constexpr (std::is_same_v<V, std::string>) return v;
-        else if constexpr (std::is_same_v<V, bool>) return v ? "true" : "false";
-        else return Json(v).dump();
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return {};
+        else if constexpr (std::is_same_v<V, std::string>)
+          return v;
+        else if constexpr (std::is_same_v<V, bool>)
+          return v ? "true" : "false";
+        else
+          return Json(v).dump();
       },
       value_);
 }
@@ -82,7 +95,8 @@ bool MethodRegistry::add(std::string name, Matches matches, const char* typeName
   return true;
 }
 
-const MethodRegistry::Invoke* MethodRegistry::find(const Component& component, std::string_view name) {
+const MethodRegistry::Invoke* MethodRegistry::find(const Component& component,
+                                                   std::string_view name) {
   auto it = table().find(name);
   if (it == table().end()) return nullptr;
   for (const Entry& e : it->second)
@@ -106,22 +120,32 @@ void UiEvent::invoke() {
     if (fn) fn();
 }
 
-void FieldIO<MethodArgument, void>::read(const nlohmann::json& j, MethodArgument& v, FieldReadContext& c) {
-  if (j.is_null()) v = MethodArgument();
-  else if (j.is_boolean()) v = MethodArgument(j.get<bool>());
-  else if (j.is_number_integer()) v = MethodArgument(j.get<long long>());
-  else if (j.is_number_unsigned()) v = MethodArgument(static_cast<long long>(j.get<unsigned long long>()));
-  else if (j.is_number_float()) v = MethodArgument(j.get<double>());
-  else if (j.is_string()) v = MethodArgument(j.get<std::string>());
-  else c.error("expected null, true/false, a number or a string, found " + detail::jsonTypeName(j));
+void FieldIO<MethodArgument, void>::read(const nlohmann::json& j, MethodArgument& v,
+                                         FieldReadContext& c) {
+  if (j.is_null())
+    v = MethodArgument();
+  else if (j.is_boolean())
+    v = MethodArgument(j.get<bool>());
+  else if (j.is_number_integer())
+    v = MethodArgument(j.get<long long>());
+  else if (j.is_number_unsigned())
+    v = MethodArgument(static_cast<long long>(j.get<unsigned long long>()));
+  else if (j.is_number_float())
+    v = MethodArgument(j.get<double>());
+  else if (j.is_string())
+    v = MethodArgument(j.get<std::string>());
+  else
+    c.error("expected null, true/false, a number or a string, found " + detail::jsonTypeName(j));
 }
 
 nlohmann::json FieldIO<MethodArgument, void>::write(const MethodArgument& v) {
   return std::visit(
       [](const auto& x) -> nlohmann::json {
         using V = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return nullptr;
-        else return x;
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return nullptr;
+        else
+          return x;
       },
       v.value());
 }

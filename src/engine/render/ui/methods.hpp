@@ -5,7 +5,8 @@
 //   PAWPARADE_REGISTER_METHOD(Dialog::GameTitleController, "OnClickStart",
 //                             &Dialog::GameTitleController::OnClickStart);
 //   PAWPARADE_REGISTER_METHOD(MasterData::LanguageButton, "OnclicklanguageButton",
-//                             &MasterData::LanguageButton::OnclicklanguageButton);   // takes an int
+//                             &MasterData::LanguageButton::OnclicklanguageButton);   // takes an
+//                             int
 //
 // A method takes no argument or one bool, int, float or string; the scene file gives the
 // argument with the call (docs/rendering.md, "Button clicks"). A method registered for a base
@@ -57,25 +58,31 @@ class MethodRegistry {
   static bool add(std::string name, R (T::*method)(A...)) {
     static_assert(sizeof...(A) <= 1, "a method called from scene data takes at most one argument");
     Matches matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    return add(std::move(name), matches, typeid(T).name(), [method](Component& c, const MethodArgument& arg) {
-      T& self = dynamic_cast<T&>(c);
-      if constexpr (sizeof...(A) == 0) {
-        (void)arg;
-        (self.*method)();
-      } else {
-        (self.*method)(convert<std::decay_t<A>...>(arg));
-      }
-    });
+    return add(std::move(name), matches, typeid(T).name(),
+               [method](Component& c, const MethodArgument& arg) {
+                 T& self = dynamic_cast<T&>(c);
+                 if constexpr (sizeof...(A) == 0) {
+                   (void)arg;
+                   (self.*method)();
+                 } else {
+                   (self.*method)(convert<std::decay_t<A>...>(arg));
+                 }
+               });
   }
 
  private:
   template <class P>
   static P convert(const MethodArgument& a) {
-    if constexpr (std::is_same_v<P, bool>) return a.asBool();
-    else if constexpr (std::is_integral_v<P>) return static_cast<P>(a.asInteger());
-    else if constexpr (std::is_floating_point_v<P>) return static_cast<P>(a.asNumber());
-    else if constexpr (std::is_same_v<P, std::string>) return a.asString();
-    else static_assert(sizeof(P) == 0, "unsupported parameter type");
+    if constexpr (std::is_same_v<P, bool>)
+      return a.asBool();
+    else if constexpr (std::is_integral_v<P>)
+      return static_cast<P>(a.asInteger());
+    else if constexpr (std::is_floating_point_v<P>)
+      return static_cast<P>(a.asNumber());
+    else if constexpr (std::is_same_v<P, std::string>)
+      return a.asString();
+    else
+      static_assert(sizeof(P) == 0, "unsupported parameter type");
   }
 };
 
@@ -113,6 +120,6 @@ struct FieldIO<MethodArgument, void> {
 #define PAWPARADE_METHOD_CONCAT_INNER(a, b) a##b
 #define PAWPARADE_METHOD_CONCAT(a, b) PAWPARADE_METHOD_CONCAT_INNER(a, b)
 // Lets scene data call a component's operation by name (see the top of this file).
-#define PAWPARADE_REGISTER_METHOD(Type, Name, Member)                                              \
+#define PAWPARADE_REGISTER_METHOD(Type, Name, Member)                                         \
   [[maybe_unused]] static const bool PAWPARADE_METHOD_CONCAT(pawparadeMethod_, __COUNTER__) = \
       ::engine::MethodRegistry::add<Type>(Name, Member)

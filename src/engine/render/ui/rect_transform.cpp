@@ -21,7 +21,8 @@ Rect RectTransform::rect() const {
 void RectTransform::setSize(Vector2 size) {
   Vector2 parentSize;
   if (RectTransform* p = parentRect()) parentSize = p->size();
-  sizeDelta = {size.x - parentSize.x * (anchorMax.x - anchorMin.x), size.y - parentSize.y * (anchorMax.y - anchorMin.y)};
+  sizeDelta = {size.x - parentSize.x * (anchorMax.x - anchorMin.x),
+               size.y - parentSize.y * (anchorMax.y - anchorMin.y)};
 }
 
 Vector2 RectTransform::anchorReference() const {

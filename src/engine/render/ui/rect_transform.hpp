@@ -5,7 +5,8 @@
 // local position:
 //
 //   size           = parent size × (anchorMax − anchorMin) + sizeDelta
-//   localPosition  = parent rect min + parent size × lerp(anchorMin, anchorMax, pivot) + anchoredPosition
+//   localPosition  = parent rect min + parent size × lerp(anchorMin, anchorMax, pivot) +
+//   anchoredPosition
 //
 // A file that gives anchoredPosition places the element there when it wakes; otherwise its
 // position is the object's own "position". Units are the canvas's pixels at 1×.
@@ -24,7 +25,9 @@ struct Rect {
   [[nodiscard]] float xMax() const { return x + width; }
   [[nodiscard]] float yMax() const { return y + height; }
   [[nodiscard]] Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  [[nodiscard]] bool contains(Vector2 p) const { return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax(); }
+  [[nodiscard]] bool contains(Vector2 p) const {
+    return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax();
+  }
   bool operator==(const Rect&) const = default;
 };
 

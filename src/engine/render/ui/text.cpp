@@ -21,7 +21,8 @@ void Text::drawUi(DrawContext& ctx, const Rect& r) {
   Color c = drawColor();
   if (c.a <= 0) return;
   const Matrix4& m = ctx.worldMatrix();
-  Vector3 corners[4] = {m.transformPoint({r.x, r.yMax(), 0}), m.transformPoint({r.xMax(), r.yMax(), 0}),
+  Vector3 corners[4] = {m.transformPoint({r.x, r.yMax(), 0}),
+                        m.transformPoint({r.xMax(), r.yMax(), 0}),
                         m.transformPoint({r.xMax(), r.y, 0}), m.transformPoint({r.x, r.y, 0})};
   ctx.text(objectId(), text, style(), corners, c, gameObject()->path());
 }

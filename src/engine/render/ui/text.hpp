@@ -3,8 +3,8 @@
 // Japanese, English and Spanish), with colour, alignment, wrapping and "\n" line breaks. The
 // label's pixels are made once and kept until its text or style changes.
 
-#include "engine/render/enum_names.hpp"
 #include <string>
+#include "engine/render/enum_names.hpp"
 
 #include "engine/render/ui/graphic.hpp"
 

@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-float cross(Vector2 a, Vector2 b, Vector2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+float cross(Vector2 a, Vector2 b, Vector2 p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 template <class T>
 T* inParents(GameObject* o) {
@@ -39,7 +41,9 @@ Selectable* UiEvents::selected() const {
   return s && s->isActiveAndEnabled() ? s : nullptr;
 }
 
-void UiEvents::setSelected(Selectable* s) { selected_ = s; }
+void UiEvents::setSelected(Selectable* s) {
+  selected_ = s;
+}
 
 GameObject* UiEvents::raycast(const std::vector<UiHit>& hits, Vector2 logical) {
   for (auto it = hits.rbegin(); it != hits.rend(); ++it)
@@ -71,7 +75,8 @@ void UiEvents::process(const std::vector<UiHit>& hits, const std::vector<Selecta
         Vector2 d = pointer - lastPointer_;
         float unitsPerPixel = 1;
         for (GameObject* o = sr->gameObject(); o; o = o->parent())
-          if (auto* canvas = o->getComponent<Canvas>()) unitsPerPixel = canvas->transform().lossyScale().x;
+          if (auto* canvas = o->getComponent<Canvas>())
+            unitsPerPixel = canvas->transform().lossyScale().x;
         sr->scrollBy({d.x * unitsPerPixel, -d.y * unitsPerPixel});
       }
       lastPointer_ = pointer;
@@ -88,12 +93,14 @@ void UiEvents::process(const std::vector<UiHit>& hits, const std::vector<Selecta
       }
     }
     if (float wheel = input->getAxis("Mouse ScrollWheel"); wheel != 0) {
-      if (ScrollRect* sr = inParents<ScrollRect>(hover)) sr->scrollBy({0, -wheel * sr->scrollSensitivity});
+      if (ScrollRect* sr = inParents<ScrollRect>(hover))
+        sr->scrollBy({0, -wheel * sr->scrollSensitivity});
     }
 
     navigate(input->action("Navigate").value, world_.time().deltaTime);
     if (input->action("Submit").pressedThisFrame) {
-      if (auto* b = dynamic_cast<Button*>(selected()); b && b->clickOnSubmit && b->isInteractable()) {
+      if (auto* b = dynamic_cast<Button*>(selected());
+          b && b->clickOnSubmit && b->isInteractable()) {
         b->click();
         ran_ = true;
       }
@@ -111,8 +118,10 @@ void UiEvents::process(const std::vector<UiHit>& hits, const std::vector<Selecta
 void UiEvents::navigate(Vector2 move, float dt) {
   int dir = 0;
   if (std::fabs(move.x) >= 0.5f || std::fabs(move.y) >= 0.5f) {
-    if (std::fabs(move.y) >= std::fabs(move.x)) dir = move.y > 0 ? 1 : 2;
-    else dir = move.x < 0 ? 3 : 4;
+    if (std::fabs(move.y) >= std::fabs(move.x))
+      dir = move.y > 0 ? 1 : 2;
+    else
+      dir = move.x < 0 ? 3 : 4;
   }
   bool step = false;
   if (dir == 0) {
