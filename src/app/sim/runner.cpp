@@ -186,10 +186,14 @@ int run(const Options& options) {
     world.addSystem(&*scripted);
   }
 
-  // The UI runs in every run (layout, clicks, focus); pictures are drawn only when asked for.
+  // The UI runs in every run (layout, clicks, focus); pictures are drawn only when asked for, at
+  // the canvas's own size, so the screen that scripted pointer positions refer to is the same
+  // with and without screenshots.
   std::string why;
   std::unique_ptr<engine::RenderSystem> render =
-      engine::createHeadlessRenderer(world, !options.screenshots.empty(), &why, 1334, 750);
+      engine::createHeadlessRenderer(world, !options.screenshots.empty(), &why);
+  engine::Viewport view = render->viewport();
+  services->input.setScreenSize({static_cast<float>(view.outputWidth), static_cast<float>(view.outputHeight)});
   if (!render) {
     std::cerr << "pawparade-sim: cannot draw the screenshots: " << why << "\n";
     return 2;
