@@ -17,19 +17,9 @@
 #include "engine/input/sdl/sdl_input.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/sdl/app_shell.hpp"
+#include "engine/store/data_folder.hpp"
 
 namespace {
-
-// Saves and options live here unless --data-dir says otherwise.
-std::filesystem::path userDataFolder() {
-  std::filesystem::path out;
-  if (char* p = SDL_GetPrefPath("PawParade", "PawParade")) {
-    out = p;
-    SDL_free(p);
-  }
-  if (out.empty()) out = std::filesystem::temp_directory_path() / "pawparade";
-  return out;
-}
 
 // Seeds the game's random numbers from the clock: every play differs (runs for tests are seeded).
 std::uint64_t clockSeed() {
@@ -69,7 +59,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::filesystem::path dataFolder = options->dataDir.value_or(userDataFolder());
+  // Saves and options live in the user's data folder unless --data-dir says otherwise.
+  std::filesystem::path dataFolder = options->dataDir.value_or(engine::userDataFolder());
   std::error_code ec;
   std::filesystem::create_directories(dataFolder, ec);
   auto services = app::Services::headless({dataFolder, ""});
