@@ -3,15 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <random>
 
 #include "engine/store/preference_store.hpp"
 #include "game/game_manager.hpp"
+#include "kill_midway.hpp"
 #include "world_fixture.hpp"
 
 using Game::GameManager;
@@ -146,51 +142,13 @@ TEST_F(SaveData, OptionsLanguageAndFirstStartupDateAreStoredAtOnce) {
   EXPECT_THAT(h.firstStartupDate, ElementsAre(2026, 12, 24, 9, 30, 15));  // the run's start time
 }
 
-// Starts the saving game, kills it with SIGKILL some way into its k-th save, and returns the
-// generation whose save was under way then.
-int saveAndKill(const std::filesystem::path& folder, int k, int spin) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string folderArg = folder.string();
-  char rounds[] = "1000";
-  char* argv[] = {const_cast<char*>(PAWPARADE_GAME_SAVE_HELPER), folderArg.data(), rounds, nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, PAWPARADE_GAME_SAVE_HELPER, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return -1;
-  }
-  FILE* lines = fdopen(out[0], "r");
-  int begun = 0, generation = -1;
-  char line[64];
-  while (std::fgets(line, sizeof line, lines)) {
-    int g = 0;
-    if (std::sscanf(line, "begin %d", &g) != 1) continue;
-    generation = g;
-    if (++begun == k) {
-      volatile unsigned sink = 0;
-      for (int i = 0; i < spin; ++i) sink = sink + static_cast<unsigned>(i);
-      kill(pid, SIGKILL);
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::fclose(lines);
-  return generation;
-}
-
 TEST_F(SaveData, ASaveKilledMidwayLeavesTheOldOrTheNewSaveWhole) {
   std::mt19937 random(7);
   testing_support::TempDir folder;
   int last = 0, keptOld = 0, keptNew = 0;
   for (int run = 0; run < 60; ++run) {
-    int underWay = saveAndKill(folder.path(), 1 + static_cast<int>(random() % 3), static_cast<int>(random() % 3000000));
+    int underWay = testing_support::killMidway(PAWPARADE_GAME_SAVE_HELPER, folder.path(), 1 + static_cast<int>(random() % 3),
+                                                static_cast<int>(random() % 3000000));
     ASSERT_GT(underWay, last) << "run " << run << ": the game did not start saving";
     engine::PreferenceStore reopened(folder.path());
     ASSERT_FALSE(reopened.movedAside()) << "run " << run;

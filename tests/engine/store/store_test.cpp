@@ -3,10 +3,6 @@
 #include "engine/store/preference_store.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +11,7 @@
 
 #include "engine/store/data_folder.hpp"
 #include "store_save.hpp"
+#include "kill_midway.hpp"
 #include "world_fixture.hpp"
 
 extern char** environ;
@@ -193,46 +190,6 @@ TEST(DataFolder, FollowsXdgDataHomeThenHome) {
   else unsetenv("HOME");
 }
 
-// Runs the helper, kills it with SIGKILL right after the k-th flush began (plus a short, seeded
-// amount of busy work, to land at different points of the commit), and returns the last
-// generation whose flush had begun: the store must hold that one or the one before.
-int runAndKill(const std::filesystem::path& folder, int k, int spin) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string folderArg = folder.string();
-  char rounds[] = "1000";
-  char* argv[] = {const_cast<char*>(PAWPARADE_STORE_HELPER), folderArg.data(), rounds, nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, PAWPARADE_STORE_HELPER, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return -1;
-  }
-  FILE* lines = fdopen(out[0], "r");
-  int begun = 0, generation = -1;
-  char line[64];
-  while (std::fgets(line, sizeof line, lines)) {  // after the kill, what it wrote before dying
-    int g = 0;
-    if (std::sscanf(line, "begin %d", &g) != 1) continue;
-    generation = g;
-    if (++begun == k) {
-      volatile unsigned sink = 0;
-      for (int i = 0; i < spin; ++i) sink = sink + static_cast<unsigned>(i);
-      kill(pid, SIGKILL);
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::fclose(lines);
-  return generation;
-}
-
 TEST_F(StoreTest, AFlushIsAllOrNothingWhenTheProcessIsKilledMidway) {
   std::mt19937 random(20240305);
   int last = 0, keptOld = 0, keptNew = 0, midCommit = 0;
@@ -240,7 +197,7 @@ TEST_F(StoreTest, AFlushIsAllOrNothingWhenTheProcessIsKilledMidway) {
   for (int run = 0; run < runs; ++run) {
     int k = 1 + static_cast<int>(random() % 3);
     int spin = static_cast<int>(random() % 2000000);
-    int underWay = runAndKill(dir.path(), k, spin);
+    int underWay = testing_support::killMidway(PAWPARADE_STORE_HELPER, dir.path(), k, spin);
     ASSERT_GT(underWay, last) << "run " << run << ": the helper did not start or flush";
     auto journal = dir.path() / (std::string(PreferenceStore::kFileName) + "-journal");
     midCommit += std::filesystem::exists(journal);  // killed with the transaction open
