@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/input/input.hpp"
+
 #include "engine/audio/audio_clip.hpp"
 #include "engine/render/ui/button.hpp"
 #include "engine/render/ui/canvas.hpp"
@@ -64,7 +66,8 @@ class InputManager : public Game::SceneSingleton<InputManager> {
     v("touchTime", touchTime);
   }
 
-  // Movement for this frame, length 0 … 1.
+  // Movement for this frame, length 0 … 1: the "Move" action (dead zone 0.25), or the virtual pad
+  // while the screen is held (dead zone padMinRadius pixels, full length at padRadius).
   [[nodiscard]] engine::Vector2 ControllPad() const;
 
   [[nodiscard]] bool onSelectButtonDown() const;
@@ -95,6 +98,16 @@ class InputManager : public Game::SceneSingleton<InputManager> {
   void awake() override;
   void start() override;
   void update() override;
+
+ private:
+  [[nodiscard]] const engine::Input* input() const;
+  [[nodiscard]] engine::ActionState action(const std::string& name) const;
+  [[nodiscard]] bool padHeld() const;
+  void setPadRootActive(bool active);
+  void setButtonsActive(bool active);
+  void pinchZoom();
+  // Opens a dialog from the on-screen or "Option" / "Status" input, unless one is up already.
+  bool mayOpenDialog() const;
 };
 
 }  // namespace InputMng
