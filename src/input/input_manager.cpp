@@ -120,25 +120,26 @@ bool InputManager::CanPinch() const {
   return ControllPad().length() == 0 && !padHeld() && !onAttackButton() && !onSelectButton();
 }
 
-bool InputManager::mayOpenDialog() const {
+bool InputManager::dialogMayOpen() const {
   if (detail::dialogOpen() || detail::messageOpen()) return false;
   if (auto* audio = Audio::AudioManager::GetInstance()) audio->SePlay(DialogOpenSound.get(), 1, 0);
   return true;
 }
 
 void InputManager::OnClickOption() {
-  if (!mayOpenDialog()) return;
+  if (!dialogMayOpen()) return;
   if (auto* d = Dialog::DialogManager::GetInstance()) d->optionDialogSet(false);
 }
 
 void InputManager::OnClickLog() {
-  if (!mayOpenDialog()) return;
+  if (!dialogMayOpen()) return;
   if (auto* d = Dialog::DialogManager::GetInstance()) d->backLogDialogSet();
 }
 
-void InputManager::awake() { DuplicateCheck(); }
+void InputManager::awake() { duplicate_ = !DuplicateCheck(); }
 
 void InputManager::start() {
+  if (duplicate_) return;
   SetSelectButtonText("");
   SetAttackButtonText("");
   if (auto* pad = arrowKeyRoot.get(); pad && pad->gameObject()->activeSelf()) setPadRootActive(false);
@@ -158,6 +159,7 @@ void InputManager::pinchZoom() {
 }
 
 void InputManager::update() {
+  if (duplicate_) return;
   if (managerCanvas && !managerCanvas->worldCamera) {
     if (engine::Camera* main = engine::Camera::main()) {
       managerCanvas->worldCamera = main;

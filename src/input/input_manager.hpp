@@ -106,8 +106,10 @@ class InputManager : public Game::SceneSingleton<InputManager> {
   void setPadRootActive(bool active);
   void setButtonsActive(bool active);
   void pinchZoom();
-  // Opens a dialog from the on-screen or "Option" / "Status" input, unless one is up already.
-  bool mayOpenDialog() const;
+  // Plays the dialog sound and answers true, unless a dialog is up or message mode is on.
+  bool dialogMayOpen() const;
+
+  bool duplicate_ = false;  // removing itself; it must not touch the controls
 };
 
 }  // namespace InputMng

@@ -229,5 +229,19 @@ TEST_F(Controls, ACanvasWithoutCameraGetsTheMainCameraAndAWarning) {
   EXPECT_FALSE(log().contains("MainCameraを自動的にアタッチしました"));
 }
 
+TEST_F(Controls, ASecondManagerRemovesItselfAndLeavesTheControlsAlone) {
+  manager().SetSelectButtonText("Talk");
+  showPad();
+  engine::Ref<engine::GameObject> second(world().createObject("Second"));
+  auto* copy = second->addComponent<InputMng::InputManager>();
+  copy->selectButton = select_;
+  copy->arrowKeyRoot = pad_;
+  frame();
+  EXPECT_EQ(second.get(), nullptr);
+  EXPECT_EQ(InputMng::InputManager::GetInstance(), &manager());
+  EXPECT_EQ(select_->buttonText->text, "Talk");
+  EXPECT_TRUE(pad_->gameObject()->activeSelf());
+}
+
 }  // namespace
 }  // namespace input_test
