@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_manager.hpp"
+#include "audio/play_sound_object_controller.hpp"
+#include "dialog/dialog_manager.hpp"
+#include "message/message_window_manager.hpp"
 #include "engine/audio/headless/silent_mixer.hpp"
 #include "game/game_manager.hpp"
 #include "sound_files.hpp"
@@ -134,6 +137,40 @@ TEST_F(AudioManagerTest, ClipRequestsAreLogged) {
   manager->SePlay(clip("get"), 0.5f, 1);
   EXPECT_TRUE(log().contains("SePlay:0.5 1"));
   EXPECT_FALSE(manager->prioritySEPlay());  // a clip is never a priority effect
+}
+
+TEST_F(AudioManagerTest, TheAmbientSourceFollowsDistanceAndGivesWayToMusic) {
+  auto* game = Game::GameManager::GetInstance();
+  game->SetStart(true);
+  game->humanPos = {0, 0, 0};
+  auto* dialog = Dialog::DialogManager::GetInstance();
+  dialog->isOpen = false;
+  auto* message = Message::MessageWindowManager::GetInstance();
+  engine::GameObject* brook = world().createObject("Brook");
+  brook->transform().setPosition({256, 0, 0});
+  auto* source = brook->addComponent<engine::AudioSource>();
+  source->playOnAwake = false;
+  source->loop = true;
+  source->clip = clip("title");
+  auto* ambient = brook->addComponent<Audio::PlaySoundObjectController>();
+  ambient->audioSource = source;
+  step(2);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->volume, 0.4f, 1e-4);  // half the hearing distance at music volume 0.8
+  message->OpenMessage();
+  step();
+  EXPECT_NEAR(source->volume, 0.2f, 1e-4);
+  message->CloseMessage();
+  manager->BgmPlay("Title");  // music: the ambient sound pauses
+  step();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(ambient->isPlay);
+  manager->BgmStop(0);
+  step(2);
+  EXPECT_TRUE(source->isPlaying());
+  brook->transform().setPosition({900, 0, 0});  // beyond hearing: silent, but still playing
+  step();
+  EXPECT_NEAR(source->volume, 0.0f, 1e-4);
 }
 
 }  // namespace
