@@ -8,10 +8,34 @@
 
 #include "app/sim/runner.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/fields.hpp"
 #include "engine/store/preference_store.hpp"
+#include "game/game_manager.hpp"
 #include "world_fixture.hpp"
 
 using testing::HasSubstr;
+
+namespace RunnerTest {
+
+// Stand-ins for the save and continue steps of a scripted scene.
+class SaveSoon : public engine::Component {
+ public:
+  void start() override {
+    auto* game = Game::GameManager::GetInstance();
+    game->GetItem(3, 5);
+    game->FragSet(7, true);
+    game->DataSave({48.5f, -16, 0}, true);
+  }
+};
+class Continue : public engine::Component {
+ public:
+  void start() override { Game::GameManager::GetInstance()->DataLoad(); }
+};
+
+}  // namespace RunnerTest
+
+PAWPARADE_REGISTER_COMPONENT(RunnerTest::SaveSoon, "Test.SaveSoon");
+PAWPARADE_REGISTER_COMPONENT(RunnerTest::Continue, "Test.Continue");
 
 namespace {
 
@@ -150,6 +174,29 @@ TEST_F(RunnerRun, ScreenshotsShowTheFrame) {
   }
   o.screenshots = {{1, dir.path() / "first.png" / "x.png"}};  // under a file: cannot be written
   EXPECT_EQ(sim::run(o), 2);  // a picture that cannot be written is not a success
+}
+
+TEST_F(RunnerRun, ASaveSurvivesARestartWithTheSameDataFolder) {
+  dir.write("Scenes/Save.json",
+            R"({"objects": [{"name": "Game", "components": [{"type": "Game.GameManager"}, {"type": "Test.SaveSoon"}]}]})");
+  dir.write("Scenes/Continue.json",
+            R"({"objects": [{"name": "Game", "components": [{"type": "Game.GameManager"}, {"type": "Test.Continue"}]}]})");
+  sim::Options o;
+  o.assets = dir.path();
+  o.frames = 2;
+  o.quiet = true;
+  o.dataDir = dir.path() / "data";
+  o.scene = "Save";
+  ASSERT_EQ(sim::run(o), 0);
+  o.scene = "Continue";
+  o.dump = dir.path() / "dump.json";
+  ASSERT_EQ(sim::run(o), 0);
+  auto dump = readDump(*o.dump);
+  auto& game = dump["state"]["GameManager"];
+  EXPECT_EQ(game["saveNumber"], 1);
+  EXPECT_EQ(game["itemID"][3], 5);
+  EXPECT_EQ(game["flagID"][7], true);
+  EXPECT_EQ(game["playerSavePos"][0], 48);  // stored rounded half to even
 }
 
 TEST_F(RunnerRun, SceneThatFailsToLoadExitsWithTwo) {
