@@ -5,6 +5,8 @@
 #include "engine/core/state_dump.hpp"
 #include "engine/render/camera.hpp"
 #include "input/input_manager.hpp"
+#include "message/choice_window_controller.hpp"
+#include "message/message_window_controller.hpp"
 
 namespace Message {
 namespace {
@@ -79,12 +81,32 @@ void MessageWindowManager::notAvailable(const char* opener, const Template& t, c
 }
 
 // Windows that are configured before they are enabled open once their components exist.
-void MessageWindowManager::OpenMessageWindow(int, const std::vector<std::string>&, const std::vector<std::string>&,
-                                             const std::string&, bool) {
-  notAvailable("OpenMessageWindow", messageCtrl, "messageCtrl");
+void MessageWindowManager::OpenMessageWindow(int faceID, const std::vector<std::string>& messages,
+                                             const std::vector<std::string>& choiceTexts,
+                                             const std::string& quotaValue, bool setBackLog) {
+  engine::GameObject* w = create(messageCtrl, "messageCtrl");
+  if (!w) return;
+  auto* window = w->getComponent<MessageWindowController>();
+  if (!window) {
+    // A template without the window's component cannot show a message.
+    engine::Log::warning("MessageWindowManager.OpenMessageWindow: this window is not available yet");
+    world().destroy(w);
+    return;
+  }
+  window->SetText(faceID, messages, choiceTexts, quotaValue, setBackLog);
+  w->setActive(true);
 }
-void MessageWindowManager::OpenChoiceWindow(const std::vector<std::string>&) {
-  notAvailable("OpenChoiceWindow", choiceCtrl, "choiceCtrl");
+void MessageWindowManager::OpenChoiceWindow(const std::vector<std::string>& choiceTexts) {
+  engine::GameObject* w = create(choiceCtrl, "choiceCtrl");
+  if (!w) return;
+  auto* window = w->getComponent<ChoiceWindowController>();
+  if (!window) {
+    engine::Log::warning("MessageWindowManager.OpenChoiceWindow: this window is not available yet");
+    world().destroy(w);
+    return;
+  }
+  window->SetText(choiceTexts);
+  w->setActive(true);
 }
 void MessageWindowManager::OpenDiceDisplay(int, const std::vector<std::string>&, int, bool) {
   notAvailable("OpenDiceDisplay", diceDisplay, "diceDisplay");

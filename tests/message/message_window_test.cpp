@@ -1,0 +1,362 @@
+// The message window and the choice window on their real templates: typing, skipping, pages, the
+// back log, portraits, the answers' cross and the report protocol frame by frame.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "audio/audio_manager.hpp"
+#include "dialog/dialog_manager.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/sprite.hpp"
+#include "game/game_manager.hpp"
+#include "input/input_manager.hpp"
+#include "message/choice_window_controller.hpp"
+#include "message/message_window_controller.hpp"
+#include "message/message_window_manager.hpp"
+#include "world_fixture.hpp"
+
+using Message::ChoiceWindowController;
+using Message::MessageWindowController;
+using Message::MessageWindowManager;
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kAssets = fs::path(__FILE__).parent_path() / ".." / ".." / "assets";
+
+// Stands in for the event step that opened a message ending in a choice: it reads the report in
+// its update, enables its follow-up and, like that step, leaves the value for the window to clear.
+class StepStandIn : public engine::Component {
+ public:
+  engine::Component* followUp = nullptr;
+  int seen = 0;
+  std::uint64_t seenAt = 0;
+  void update() override {
+    auto* m = MessageWindowManager::GetInstance();
+    if (seen == 0 && m->returnValue > 0) {
+      seen = m->returnValue;
+      seenAt = world().time().frameCount;
+      followUp->setEnabled(true);
+    }
+  }
+};
+
+// Notes what the mailbox holds in its first update.
+class FollowUp : public engine::Component {
+ public:
+  int firstValue = -1;
+  std::uint64_t firstAt = 0;
+  void update() override {
+    if (firstAt != 0) return;
+    firstValue = MessageWindowManager::GetInstance()->returnValue;
+    firstAt = world().time().frameCount;
+  }
+};
+
+class Windows : public testing_support::WorldFixture {
+ protected:
+  Windows() {
+    for (const char* sub : {"Templates/Windows", "Sprites/Windows", "Animals"}) {
+      fs::create_directories((dir.path() / sub).parent_path());
+      fs::copy(kAssets / sub, dir.path() / sub, fs::copy_options::recursive);
+    }
+    dir.write("MasterData/Localization.csv",
+              "key,jp,en,es\n"
+              "button36,つぎへ,Next,Seguir\n"
+              "button19,えらぶ,Choose,Elegir\n"
+              "hello,やあ{0}！,Hello {0}!,Hola {0}\n"
+              "second,にまいめ,Second page,Segunda\n"
+              "third,{0}です,Third {0},Tercera {0}\n"
+              "wide,a😀b,a😀b,a😀b\n"
+              "long,x,"
+                  + std::string(120, 'x') + ",x\n"
+              "question,どれ？,Which one?,Cual?\n"
+              "yes,はい,Yes,Si\n"
+              "no,いいえ,No,No\n"
+              "maybe,たぶん,Maybe,Quizas\n"
+              "later,あとで,Later,Luego\n");
+    world().assets().setRoot(dir.path());
+    world().setService<engine::Input>(&input_);
+    Game::GameManager::GetInstance()->language = 2;
+    Dialog::DialogManager::GetInstance()->isOpen = false;
+    Audio::AudioManager::GetInstance();
+    manager = MessageWindowManager::GetInstance();
+    manager->messageCtrl = world().loadTemplate("Templates/Windows/MessageWindow");
+    manager->choiceCtrl = world().loadTemplate("Templates/Windows/ChoiceWindow");
+  }
+
+  struct Press {
+    bool select = false, attack = false;
+    engine::Vector2 move{};
+  };
+  void tick() { tick(Press{}); }
+  void tick(Press p) {
+    input_.beginFrame();
+    input_.setKey(engine::Key::Z, p.select);
+    input_.setKey(engine::Key::X, p.attack);
+    input_.setVirtualAxis("Move", p.move);
+    input_.endEvents();
+    step();
+  }
+  void ticks(int n) {
+    for (int i = 0; i < n; ++i) tick();
+  }
+  // A select press and its release.
+  void select() {
+    tick({.select = true});
+    tick();
+  }
+  std::uint64_t frameCount() const { return testing_support::WorldFixture::frame(); }
+  MessageWindowController* window() { return world().findObjectOfType<MessageWindowController>(); }
+  ChoiceWindowController* choice() { return world().findObjectOfType<ChoiceWindowController>(); }
+  // Types the current page to its end.
+  void typeOut() {
+    for (int i = 0; i < 400 && window() && window()->textCharNumber < MessageWindowController::Utf16Length(
+                                                            window()->messages[window()->messageNumber]);
+         ++i)
+      tick();
+  }
+  std::size_t sounds() { return log().count("Audio.AudioManager: AudioManager has no sound-effect template"); }
+  InputMng::InputManager& controls() { return *InputMng::InputManager::GetInstance(); }
+
+  testing_support::TempDir dir;
+  engine::Input input_;
+  MessageWindowManager* manager = nullptr;
+};
+
+TEST_F(Windows, TypesOneCharacterPerFrameAndAttackShowsThePageFromTheSecondOn) {
+  manager->OpenMessageWindow(1, {"long"}, {}, "", false);
+  ASSERT_NE(window(), nullptr);
+  EXPECT_FLOAT_EQ(window()->displayTextSpeed, 0.01f);
+  ticks(119);
+  EXPECT_EQ(window()->textCharNumber, 119);
+  EXPECT_EQ(window()->messageText->text, std::string(119, 'x'));
+  tick();
+  EXPECT_EQ(window()->displayText, std::string(120, 'x'));
+  world().destroy(window()->gameObject());
+  step();
+
+  // Attack while fewer than two characters are shown only types on.
+  struct Case {
+    std::vector<bool> attack;
+    int shown;
+  } cases[] = {{{true}, 1}, {{false, true}, 2}, {{true, false, true}, 11}, {{false, false, false, true}, 11}};
+  for (const Case& c : cases) {
+    manager->OpenMessageWindow(1, {"second"}, {}, "", false);
+    for (bool a : c.attack) tick({.attack = a});
+    EXPECT_EQ(window()->textCharNumber, c.shown) << c.attack.size();
+    EXPECT_EQ(window()->messageText->text, std::string("Second page").substr(0, c.shown)) << c.attack.size();
+    world().destroy(window()->gameObject());
+    tick();
+  }
+}
+
+TEST_F(Windows, ACharacterOutsideTheBasicPlaneCountsTwiceAndIsNeverSplit) {
+  manager->OpenMessageWindow(1, {"wide"}, {}, "", false);
+  EXPECT_EQ(MessageWindowController::Utf16Length("a😀b"), 4);
+  struct Expect {
+    int units;
+    const char* text;
+  } typed[] = {{1, "a"}, {3, "a😀"}, {4, "a😀b"}, {4, "a😀b"}};
+  for (const Expect& e : typed) {
+    tick();
+    EXPECT_EQ(window()->textCharNumber, e.units);
+    EXPECT_EQ(window()->messageText->text, e.text);
+  }
+  // A broken sequence still types to its end, one byte per step.
+  EXPECT_EQ(MessageWindowController::Utf16Length("a\xF0\x9F" "b"), 4);
+}
+
+TEST_F(Windows, PagesTurnWithSelectAndTheLastReportsOneAndCloses) {
+  auto& game = *Game::GameManager::GetInstance();
+  manager->OpenMessageWindow(2, {"hello", "second", "third"}, {}, "Mimi", true);
+  EXPECT_TRUE(controls().selectButtonTextOn);
+  EXPECT_THAT(window()->messages, testing::ElementsAre("Hello Mimi!", "Second page", "Third Mimi"));
+  EXPECT_TRUE(window()->choiceTexts.empty());
+  EXPECT_THAT(std::vector<std::string>(game.backLog.begin(), game.backLog.begin() + 3),
+              testing::ElementsAre("third", "second", "hello"));  // keys, newest first
+  EXPECT_EQ(game.backLogFaceID[0], 2);
+
+  tick({.select = true});  // select while typing does nothing
+  EXPECT_EQ(window()->messageNumber, 0);
+  typeOut();
+  EXPECT_EQ(window()->messageText->text, "Hello Mimi!");
+  select();
+  EXPECT_EQ(window()->messageNumber, 1);
+  EXPECT_EQ(window()->textCharNumber, 1);  // the release frame types the first character
+  typeOut();
+  select();
+  typeOut();
+  EXPECT_EQ(window()->messageText->text, "Third Mimi");
+  EXPECT_EQ(manager->returnValue, 0);
+  tick({.select = true});
+  EXPECT_EQ(manager->returnValue, 1);
+  EXPECT_EQ(window(), nullptr);
+
+  // Without the back-log flag nothing is written.
+  manager->OpenMessageWindow(2, {"second"}, {}, "", false);
+  EXPECT_EQ(game.backLog[0], "third");
+}
+
+TEST_F(Windows, AMissingFaceKeepsThePreviousPortrait) {
+  auto* defaultFace = world().assets().load<engine::Sprite>("Animals/101/face");
+  auto* dog = world().assets().load<engine::Sprite>("Animals/2/face");
+  ASSERT_NE(defaultFace, nullptr);
+  manager->OpenMessageWindow(2, {"second"}, {}, "", false);
+  EXPECT_EQ(window()->faceImage->sprite.get(), dog);
+  EXPECT_EQ(window()->thisFaceId, 2);
+  world().destroy(window()->gameObject());
+  step();
+
+  manager->OpenMessageWindow(77, {"second"}, {}, "", false);
+  EXPECT_TRUE(log().contains(engine::LogLevel::Error, "Resourceがありません IDAnimals/77/face"));
+  EXPECT_EQ(window()->faceImage->sprite.get(), defaultFace);
+  EXPECT_EQ(window()->thisFaceId, 77);
+  tick();
+  EXPECT_EQ(window()->textCharNumber, 1);  // shown anyway
+}
+
+TEST_F(Windows, AnOpenDialogHoldsTypingAndPaging) {
+  auto* dialog = Dialog::DialogManager::GetInstance();
+  manager->OpenMessageWindow(1, {"second", "third"}, {}, "A", false);
+  ticks(3);
+  dialog->isOpen = true;
+  tick({.attack = true});
+  ticks(20);
+  EXPECT_EQ(window()->textCharNumber, 3);
+  dialog->isOpen = false;
+  typeOut();
+  dialog->isOpen = true;
+  select();
+  EXPECT_EQ(window()->messageNumber, 0);
+  dialog->isOpen = false;
+  select();
+  EXPECT_EQ(window()->messageNumber, 1);
+}
+
+TEST_F(Windows, AChoiceIsReadByTheStepBeforeTheMessageWindowClearsIt) {
+  engine::GameObject* stepObject = world().createObject("Step");
+  auto* standIn = stepObject->addComponent<StepStandIn>();
+  auto* followUp = stepObject->addComponent<FollowUp>();
+  followUp->setEnabled(false);
+  standIn->followUp = followUp;
+
+  manager->OpenMessageWindow(3, {"question"}, {"yes", "no"}, "", false);
+  EXPECT_THAT(window()->choiceTexts, testing::ElementsAre("Yes", "No"));
+  typeOut();
+  select();
+  select();  // pressing again on the last page opens no second window
+  ASSERT_EQ(world().findObjectsOfType<ChoiceWindowController>().size(), 1u);
+  EXPECT_TRUE(window()->messageEnd);
+  EXPECT_FALSE(controls().selectButtonTextOn);
+  ChoiceWindowController* c = choice();
+  EXPECT_EQ(c->ChoiceTexts[0]->text, "Yes");
+  EXPECT_EQ(c->ChoiceTexts[1]->text, "No");
+  EXPECT_TRUE(c->ChoiceButton[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(c->ChoiceButton[2]->gameObject()->activeSelf());
+
+  tick({.move = {1, 0}});
+  EXPECT_EQ(c->selectNum, 2);
+  EXPECT_TRUE(controls().selectButtonTextOn);  // "button19" once something is highlighted
+  tick({.select = true});
+  EXPECT_TRUE(c->select);
+
+  int waited = 0;
+  while (manager->returnValue == 0 && waited < 100) {
+    tick();
+    ++waited;
+  }
+  EXPECT_EQ(waited, 36);  // frames after the pick: 0.6 s
+  const std::uint64_t f = frameCount();
+  EXPECT_EQ(manager->returnValue, 2);
+  EXPECT_EQ(standIn->seen, 0);  // reported after the updates of frame F
+  EXPECT_NE(window(), nullptr);
+  EXPECT_EQ(choice(), nullptr);
+
+  tick();  // F+1: the step reads 2, then the window's wait clears it and the window goes
+  EXPECT_EQ(standIn->seen, 2);
+  EXPECT_EQ(standIn->seenAt, f + 1);
+  EXPECT_EQ(manager->returnValue, 0);
+  EXPECT_EQ(window(), nullptr);
+
+  tick();  // F+2: the follow-up's first update finds the mailbox empty
+  EXPECT_EQ(followUp->firstAt, f + 2);
+  EXPECT_EQ(followUp->firstValue, 0);
+}
+
+TEST_F(Windows, TheAnswersFollowTheCrossRules) {
+  const engine::Vector2 up{0, 1}, down{0, -1}, left{-1, 0}, right{1, 0};
+  struct Case {
+    int answers, from;
+    engine::Vector2 move;
+    int to;
+  } cases[] = {
+      {2, 0, up, 0},    {2, 0, down, 0},  {2, 0, right, 2},          {2, 2, left, 1},
+      {1, 0, right, 0}, {4, 0, {0.3f, 0.3f}, 2}, {3, 3, down, 3},    {4, 3, down, 4},
+      {4, 0, up, 3},    {4, 4, up, 3},    {4, 3, left, 1},           {4, 1, {0, 0}, 1},
+  };
+  const std::vector<std::string> texts{"A", "B", "C", "D"};
+  for (const Case& c : cases) {
+    manager->OpenChoiceWindow({texts.begin(), texts.begin() + c.answers});
+    ChoiceWindowController* w = choice();
+    w->selectNum = c.from;
+    std::size_t before = sounds();
+    tick({.move = c.move});
+    EXPECT_EQ(w->selectNum, c.to) << c.answers << " answers from " << c.from;
+    EXPECT_EQ(sounds() - before, c.to != c.from ? 1u : 0u) << c.answers << " answers from " << c.from;
+    world().destroy(w->gameObject());
+    tick();
+  }
+
+  // Holding a direction moves once; the highlight is yellow, the rest white.
+  manager->OpenChoiceWindow({"A", "B", "C"});
+  ChoiceWindowController* w = choice();
+  std::size_t before = sounds();
+  tick({.move = up});
+  tick({.move = up});
+  EXPECT_EQ(w->selectNum, 3);
+  EXPECT_EQ(sounds() - before, 1u);
+  const engine::Color yellow = w->ChoiceButtonImage[2]->color;
+  EXPECT_FLOAT_EQ(yellow.g, 0.92156863f);
+  EXPECT_FLOAT_EQ(yellow.b, 0.015686275f);
+  EXPECT_FLOAT_EQ(w->ChoiceButtonImage[0]->color.b, 1);
+}
+
+TEST_F(Windows, ATapPicksAtOnceAndReportsAfterSixTenthsOfASecond) {
+  auto* dialog = Dialog::DialogManager::GetInstance();
+  manager->OpenChoiceWindow({"A", "B", "C", "D"});
+  ChoiceWindowController* w = choice();
+  tick({.select = true});  // nothing highlighted: select does nothing
+  EXPECT_FALSE(w->select);
+
+  dialog->isOpen = true;  // an open dialog blocks the pad, select and taps
+  tick({.move = {1, 0}});
+  w->ChoiceButton[0]->click();
+  EXPECT_EQ(w->selectNum, 0);
+  EXPECT_FALSE(w->select);
+  dialog->isOpen = false;
+
+  std::size_t before = sounds();
+  w->ChoiceButton[2]->click();
+  w->ChoiceButton[0]->click();  // a second pick is ignored
+  EXPECT_TRUE(w->select);
+  EXPECT_EQ(w->selectNum, 3);
+  EXPECT_EQ(sounds() - before, 1u);
+  EXPECT_FLOAT_EQ(w->ChoiceButtonImage[2]->color.r, 1);
+  EXPECT_FLOAT_EQ(w->ChoiceButtonImage[0]->color.r, 0.5f);
+
+  ticks(30);  // the others fade out in half a second; no report yet
+  EXPECT_EQ(manager->returnValue, 0);
+  EXPECT_FLOAT_EQ(w->ChoiceButtonImage[0]->color.a, 0);
+  EXPECT_FLOAT_EQ(w->ChoiceTexts[3]->color.a, 0);
+  EXPECT_FLOAT_EQ(w->ChoiceButtonImage[2]->color.a, 1);
+  ticks(5);
+  EXPECT_EQ(manager->returnValue, 0);
+  tick();
+  EXPECT_EQ(manager->returnValue, 3);
+  EXPECT_EQ(choice(), nullptr);
+}
+
+}  // namespace
