@@ -286,6 +286,23 @@ TEST_F(Windows, AChoiceIsReadByTheStepBeforeTheMessageWindowClearsIt) {
   EXPECT_EQ(followUp->firstValue, 0);
 }
 
+// Whatever order the windows' routines run in, a report is left for one frame of updates.
+TEST_F(Windows, AReportMadeAfterTheMessageStartedWaitingIsStillLeftForTheStep) {
+  manager->OpenChoiceWindow({"A", "B"});
+  ChoiceWindowController* early = choice();
+  manager->OpenMessageWindow(3, {"second"}, {"yes", "no"}, "", false);
+  tick();
+  early->ChoiceButton[0]->click();  // its 0.6 s wait is older than the message window's
+  typeOut();
+  select();
+  while (manager->returnValue == 0 && frameCount() < 200) tick();
+  EXPECT_EQ(manager->returnValue, 1);
+  EXPECT_NE(window(), nullptr);  // not cleared in the frame of the report
+  tick();
+  EXPECT_EQ(manager->returnValue, 0);
+  EXPECT_EQ(window(), nullptr);
+}
+
 TEST_F(Windows, TheAnswersFollowTheCrossRules) {
   const engine::Vector2 up{0, 1}, down{0, -1}, left{-1, 0}, right{1, 0};
   struct Case {
