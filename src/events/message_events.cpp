@@ -1,0 +1,150 @@
+#include "events/message_events.hpp"
+
+#include "audio/audio_manager.hpp"
+#include "engine/core/fields.hpp"
+#include "engine/render/ui/methods.hpp"
+#include "game/game_manager.hpp"
+#include "input/input_manager.hpp"
+#include "masterdata/master_data_manager.hpp"
+#include "message/message_window_manager.hpp"
+
+namespace Events {
+namespace {
+Game::GameManager& game() { return *Game::GameManager::GetInstance(); }
+Message::MessageWindowManager& message() { return *Message::MessageWindowManager::GetInstance(); }
+
+void showPrompt() {
+  if (auto* input = InputMng::InputManager::GetInstance()) {
+    input->SetSelectButtonText(MasterData::GetText("button36"));
+    input->SetAttackButtonText("");
+  }
+}
+
+// The finish of the item, water and fortune steps: the successor with the mailbox cleared, or the
+// error and the end of message mode.
+void finishWithOne(engine::Component& step, engine::GameObject* next) {
+  if (next) {
+    next->setActive(true);
+    message().SetReturnValue(0);
+  } else {
+    engine::Log::error("引き継ぐイベントがnullです " + step.name());
+    message().CloseMessage();
+  }
+  step.gameObject()->setActive(false);
+}
+}  // namespace
+
+std::string ItemNameWithCount(int itemID, int count, int language) {
+  std::string name = MasterData::GetText("item" + std::to_string(itemID));
+  if (count <= 1) return name;
+  if (language == 1) return name + "\u3000" + std::to_string(count) + "こ" + "\u3000";
+  return std::to_string(count) + " " + name;
+}
+
+// ---- MessageEventController ------------------------------------------------------------------
+
+void MessageEventController::awake() {
+  if (messagesKey.empty()) engine::Log::error(name() + " メッセージキーが設定されていません");
+}
+
+void MessageEventController::onEnable() {
+  EventStep::LogStart(*this);
+  // Empty choice keys mean no choice at all.
+  std::vector<std::string> choices;
+  for (const std::string& c : choiceTextsKey)
+    if (!c.empty()) choices.push_back(c);
+  message().OpenMessageWindow(faceID, messagesKey, choices, std::to_string(quotaValue), true);
+  showPrompt();
+  if (auto* audio = Audio::AudioManager::GetInstance()) audio->VoicePlay(faceID);
+  isStart = true;
+}
+
+void MessageEventController::update() {
+  if (!isStart || message().returnValue <= 0) return;
+  isStart = false;
+  EventStep::LogEnd(*this, " && message.returnValue > 0");
+  int outcome = message().returnValue;
+  bool hasChoices = false;
+  for (auto& c : choiceTextsKey) hasChoices |= !c.empty();
+  if (eventCtrl.empty()) {
+    message().CloseMessage();
+  } else if (outcome <= static_cast<int>(eventCtrl.size()) && eventCtrl[static_cast<std::size_t>(outcome - 1)]) {
+    eventCtrl[static_cast<std::size_t>(outcome - 1)]->setActive(true);
+    // After a choice the message window clears the mailbox itself.
+    if (!hasChoices) message().SetReturnValue(0);
+  } else {
+    engine::Log::error("引き継ぐイベントがnullです " + name());
+    message().CloseMessage();
+  }
+  gameObject()->setActive(false);
+}
+
+// ---- ItemGetEventController, WaterGetEventController -----------------------------------------
+
+void ItemGetEventController::onEnable() {
+  EventStep::LogStart(*this);
+  game().GetItem(itemID, getValue);
+  if (getValue > 0) {
+    if (auto* audio = Audio::AudioManager::GetInstance()) audio->SePlay("Get", 1, 0);
+    message().OpenMessageWindow(faceID, messagesKey, {}, ItemNameWithCount(itemID, getValue, game().language), false);
+    showPrompt();
+  }
+  isStart = true;
+}
+
+void ItemGetEventController::update() {
+  if (!isStart || (message().returnValue <= 0 && getValue > 0)) return;
+  isStart = false;
+  finishWithOne(*this, eventCtrl.get());
+}
+
+void WaterGetEventController::onEnable() {
+  EventStep::LogStart(*this);
+  game().GetWater(getValue);
+  if (getValue > 0) {
+    if (auto* audio = Audio::AudioManager::GetInstance()) audio->SePlay("Get", 1, 0);
+    message().OpenMessageWindow(faceID, messagesKey, {}, MasterData::GetText("item0"), false);
+    showPrompt();
+  }
+  isStart = true;
+}
+
+void WaterGetEventController::update() {
+  if (!isStart || (message().returnValue <= 0 && getValue > 0)) return;
+  isStart = false;
+  finishWithOne(*this, eventCtrl.get());
+}
+
+// ---- FortuneMessageEventController -----------------------------------------------------------
+
+void FortuneMessageEventController::onEnable() {
+  EventStep::LogStart(*this);
+  std::vector<int> ahead;
+  for (int n = 1; n <= 190; ++n)
+    if (!game().flagID[static_cast<std::size_t>(n)]) ahead.push_back(n);
+  shown_ = !ahead.empty();
+  if (shown_) {
+    int n = ahead[static_cast<std::size_t>(world().random().range(0, static_cast<int>(ahead.size())))];
+    message().OpenMessageWindow(faceID, {"frag" + std::to_string(n)}, {}, "", true);
+    showPrompt();
+    if (auto* audio = Audio::AudioManager::GetInstance()) audio->VoicePlay(faceID);
+  } else {
+    engine::Log::info(name() + ": every flag from 1 to 190 is set; there is no fortune left to tell");
+  }
+  isStart = true;
+}
+
+void FortuneMessageEventController::update() {
+  if (!isStart || (shown_ && message().returnValue <= 0)) return;
+  isStart = false;
+  finishWithOne(*this, eventCtrl.get());
+}
+
+}  // namespace Events
+
+PAWPARADE_REGISTER_COMPONENT(Events::MessageEventController, "Events.MessageEventController");
+PAWPARADE_REGISTER_COMPONENT(Events::ItemGetEventController, "Events.ItemGetEventController");
+PAWPARADE_REGISTER_COMPONENT(Events::WaterGetEventController, "Events.WaterGetEventController");
+PAWPARADE_REGISTER_COMPONENT(Events::FortuneMessageEventController, "Events.FortuneMessageEventController");
+PAWPARADE_REGISTER_METHOD(Events::ItemGetEventController, "SetValue", &Events::ItemGetEventController::SetValue);
+PAWPARADE_REGISTER_METHOD(Events::WaterGetEventController, "SetValue", &Events::WaterGetEventController::SetValue);
