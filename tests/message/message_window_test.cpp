@@ -9,6 +9,11 @@
 #include "audio/audio_manager.hpp"
 #include "dialog/dialog_manager.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/offscreen.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/ui/canvas.hpp"
 #include "engine/render/sprite.hpp"
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
@@ -374,6 +379,77 @@ TEST_F(Windows, ATapPicksAtOnceAndReportsAfterSixTenthsOfASecond) {
   tick();
   EXPECT_EQ(manager->returnValue, 3);
   EXPECT_EQ(choice(), nullptr);
+}
+
+// The real templates drawn on the offscreen backend: the panel, the portrait and the text show.
+class DrawnWindows : public Windows {
+ protected:
+  DrawnWindows() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    std::string why;
+    auto backend = engine::createOffscreenBackend(engine::kCanvasWidth, engine::kCanvasHeight, &why);
+    EXPECT_TRUE(backend) << why;
+    render_ = std::make_unique<engine::RenderSystem>(world(), std::move(backend));
+    engine::GameObject* cam = world().createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setPosition({0, 0, -10});
+    auto* camera = cam->addComponent<engine::Camera>();
+    camera->backgroundColor = engine::Color::black();
+    auto* canvas = world().createObject("Canvas")->addComponent<engine::Canvas>();
+    canvas->worldCamera = camera;
+    manager->managerCanvas = canvas;
+  }
+  void TearDown() override {
+    render_.reset();
+    Windows::TearDown();
+  }
+  std::shared_ptr<engine::ImageData> drawn(const char* name) {
+    tick();
+    std::string why;
+    auto img = render_->captureFrame(true, &why);
+    EXPECT_TRUE(img) << why;
+    // For a person to look at: PAWPARADE_KEEP_SHOTS=folder keeps the pictures.
+    if (const char* keep = std::getenv("PAWPARADE_KEEP_SHOTS"); img && keep)
+      EXPECT_TRUE(engine::saveImagePng(*img, fs::path(keep) / (std::string(name) + ".png"), &why)) << why;
+    return img;
+  }
+  // Pixels of world rectangle [x0, x1] × [y0, y1] that differ between two pictures.
+  static int changed(const engine::ImageData& a, const engine::ImageData& b, float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int py = 0; py < a.height(); ++py)
+      for (int px = 0; px < a.width(); ++px) {
+        float wx = px + 0.5f - engine::kCanvasWidth / 2.0f, wy = engine::kCanvasHeight / 2.0f - py - 0.5f;
+        if (wx < x0 || wx > x1 || wy < y0 || wy > y1) continue;
+        engine::Rgba8 p = a.at(px, py), q = b.at(px, py);
+        n += p.r != q.r || p.g != q.g || p.b != q.b;
+      }
+    return n;
+  }
+  std::unique_ptr<engine::RenderSystem> render_;
+};
+
+TEST_F(DrawnWindows, ThePanelPortraitTextAndAnswersAreDrawn) {
+  auto empty = drawn("empty");
+  manager->OpenMessageWindow(1, {"question"}, {"yes", "no", "maybe", "later"}, "", false);
+  auto opened = drawn("message-opened");
+  typeOut();
+  auto typed = drawn("message-typed");
+  // The window across the bottom, the cat in its frame, then the words in the panel.
+  EXPECT_GT(changed(*empty, *opened, -310, -180, 310, -64), 40000);
+  EXPECT_GT(changed(*empty, *opened, -300, -164, -216, -80), 4000);
+  EXPECT_GT(changed(*opened, *typed, -180, -160, 300, -80), 100);
+  select();
+  tick({.move = {0, 1}});
+  auto choices = drawn("choice");
+  // Four answers in a cross above the message; the top one is highlighted.
+  for (engine::Vector2 at : {engine::Vector2{-124, 40}, {124, 40}, {0, 96}, {0, -16}})
+    EXPECT_GT(changed(*typed, *choices, at.x - 80, at.y - 20, at.x + 80, at.y + 20), 3000) << at.x << "," << at.y;
+  engine::Rgba8 top = choices->at(engine::kCanvasWidth / 2 + 70, engine::kCanvasHeight / 2 - 96);
+  EXPECT_EQ(top.r, 255);
+  EXPECT_EQ(top.g, 235);
+  EXPECT_EQ(top.b, 4);
 }
 
 }  // namespace
