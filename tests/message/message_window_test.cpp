@@ -81,7 +81,9 @@ class Windows : public testing_support::WorldFixture {
               "yes,はい,Yes,Si\n"
               "no,いいえ,No,No\n"
               "maybe,たぶん,Maybe,Quizas\n"
-              "later,あとで,Later,Luego\n");
+              "later,あとで,Later,Luego\n"
+              "threeLines,x,x,\"Aprender los nombres de las estrellas con el buho\n"
+              "Aprender los nombres de las estrellas con el buho\nAprender los nombres de las estrellas con el buho\"\n");
     world().assets().setRoot(dir.path());
     world().setService<engine::Input>(&input_);
     Game::GameManager::GetInstance()->language = 2;
@@ -450,6 +452,19 @@ TEST_F(DrawnWindows, ThePanelPortraitTextAndAnswersAreDrawn) {
   EXPECT_EQ(top.r, 255);
   EXPECT_EQ(top.g, 235);
   EXPECT_EQ(top.b, 4);
+}
+
+TEST_F(DrawnWindows, ThreeLongLinesFitTheTextPanel) {
+  Game::GameManager::GetInstance()->language = 3;
+  manager->OpenMessageWindow(1, {"threeLines"}, {}, "", false);
+  auto opened = drawn("three-lines-opened");
+  typeOut();
+  auto typed = drawn("three-lines");
+  // Text on each of the three lines, none below the panel's inside or beyond its right edge.
+  for (float y : {-96.0f, -120.0f, -144.0f})
+    EXPECT_GT(changed(*opened, *typed, -180, y - 8, 300, y + 8), 50) << y;
+  EXPECT_EQ(changed(*opened, *typed, -200, -187, 330, -170), 0);
+  EXPECT_EQ(changed(*opened, *typed, 300, -180, 333, -64), 0);
 }
 
 }  // namespace
