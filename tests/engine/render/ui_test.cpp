@@ -271,4 +271,18 @@ TEST_F(Ui, AnchorsPlaceElementsAgainstTheCanvasEdges) {
   EXPECT_NEAR(a.y, 20, 1e-3);
 }
 
+TEST_F(Ui, CopiesOfATemplateFileArePlacedWhereTheFileSays) {
+  assetDir.write("Windows/Badge.json", R"({"objects": [{"name": "Badge", "active": false, "components": [
+      {"type": "Engine.RectTransform", "fields": {"sizeDelta": [40, 20], "anchoredPosition": [120, -60]}}]}]})");
+  engine::Template* t = world().loadTemplate("Windows/Badge");
+  ASSERT_NE(t, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject* copy = world().instantiateInactive(*t, canvasObject());
+    copy->setActive(true);
+    auto a = copy->getComponent<engine::RectTransform>()->anchoredPosition();
+    EXPECT_NEAR(a.x, 120, 1e-3) << "copy " << i;
+    EXPECT_NEAR(a.y, -60, 1e-3) << "copy " << i;
+  }
+}
+
 }  // namespace

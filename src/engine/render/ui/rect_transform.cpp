@@ -43,6 +43,7 @@ void RectTransform::setAnchoredPosition(Vector2 p) {
   Vector2 ref = anchorReference();
   transform().setLocalPosition({ref.x + p.x, ref.y + p.y, lp.z});
   placedAt_ = p;
+  placed_ = true;
 }
 
 void RectTransform::awake() {
@@ -50,7 +51,7 @@ void RectTransform::awake() {
 }
 
 void RectTransform::syncAnchoredPosition() {
-  if (placedAt_ && gameObject()) placedAt_ = anchoredPosition();
+  if (placedAt_ && placed_ && gameObject()) placedAt_ = anchoredPosition();
 }
 
 void RectTransform::worldCorners(Vector3 out[4]) const {

@@ -66,6 +66,8 @@ class RectTransform : public Component {
   [[nodiscard]] Vector2 anchorReference() const;  // in the parent's space
   void syncAnchoredPosition();
   std::optional<Vector2> placedAt_;
+  // The placement has been applied to the transform (a template that never woke keeps the file's).
+  bool placed_ = false;
 };
 
 }  // namespace engine
