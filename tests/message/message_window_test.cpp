@@ -202,6 +202,15 @@ TEST_F(Windows, PagesTurnWithSelectAndTheLastReportsOneAndCloses) {
   EXPECT_EQ(manager->returnValue, 1);
   EXPECT_EQ(window(), nullptr);
 
+  // A key without a text is an empty page: complete at once, it waits for select.
+  manager->OpenMessageWindow(2, {"nosuchkey", "second"}, {}, "", false);
+  tick();
+  EXPECT_EQ(window()->textCharNumber, 0);
+  select();
+  EXPECT_EQ(window()->messageNumber, 1);
+  world().destroy(window()->gameObject());
+  tick();
+
   // Without the back-log flag nothing is written.
   manager->OpenMessageWindow(2, {"second"}, {}, "", false);
   EXPECT_EQ(game.backLog[0], "third");
