@@ -1,0 +1,178 @@
+// A scripted scene run end to end in a small scene file, frame by frame, with the real windows:
+// contact and prompt, the facing test, select, a message with pages ending in a question with two
+// answers and three successors, an item step, a save step and an end step.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dialog/dialog_manager.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/preference_store.hpp"
+#include "game/game_manager.hpp"
+#include "input/input_manager.hpp"
+#include "message/choice_window_controller.hpp"
+#include "message/message_window_controller.hpp"
+#include "message/message_window_manager.hpp"
+#include "world_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kAssets = fs::path(__FILE__).parent_path() / ".." / ".." / "assets";
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Managers", "components": [
+     {"type": "Message.MessageWindowManager", "fields": {
+        "messageCtrl": "Templates/Windows/MessageWindow", "choiceCtrl": "Templates/Windows/ChoiceWindow"}}]},
+  {"name": "Player", "tag": "Player", "position": [-120, 0], "components": [
+     {"type": "Engine.Rigidbody2D", "fields": {"gravityScale": 0}},
+     {"type": "Engine.CircleCollider2D", "fields": {"radius": 4}}]},
+  {"name": "Hen", "position": [0, 0], "components": [
+     {"type": "Engine.BoxCollider2D", "fields": {"size": [48, 48], "isTrigger": true}},
+     {"type": "Events.EventSelector", "fields": {"eventCtrl": ["Hen/Ask"], "checkFlagNum": [0], "hukidashi": "Hen/Bubble"}}],
+   "children": [
+     {"name": "Bubble", "active": false},
+     {"name": "Ask", "active": false, "components": [
+        {"type": "Events.MessageEventController", "fields": {
+           "faceID": 3, "messagesKey": ["hello", "question"], "choiceTextsKey": ["yes", "no"],
+           "eventCtrl": ["Hen/Give", "Hen/Bye", "Hen/Unused"]}}]},
+     {"name": "Give", "active": false, "components": [
+        {"type": "Events.ItemGetEventController", "fields": {
+           "faceID": 3, "messagesKey": ["gift"], "itemID": 7, "getValue": 2, "eventCtrl": "Hen/Save"}}]},
+     {"name": "Save", "active": false, "components": [
+        {"type": "Events.DataSaveEventController", "fields": {"savePos": "Hen", "eventCtrl": "Hen/Bye"}}]},
+     {"name": "Bye", "active": false, "components": [
+        {"type": "Events.EndEventController", "fields": {"onFrag": 0}}]},
+     {"name": "Unused", "active": false}]}]})";
+
+class Chain : public testing_support::WorldFixture {
+ protected:
+  Chain() {
+    for (const char* sub : {"Templates/Windows", "Sprites/Windows", "Animals"}) {
+      fs::create_directories((dir.path() / sub).parent_path());
+      fs::copy(kAssets / sub, dir.path() / sub, fs::copy_options::recursive);
+    }
+    dir.write("MasterData/Localization.csv",
+              "key,jp,en,es\nbutton35,はなす,Talk,Hablar\nbutton36,つぎへ,Next,Seguir\nbutton19,えらぶ,Choose,Elegir\n"
+              "hello,こんにちは,Hello!,Hola\nquestion,たまご？,An egg?,Un huevo?\nyes,はい,Yes,Si\nno,いいえ,No,No\n"
+              "gift,{0}をもらった,You got {0}.,Tienes {0}.\nitem7,たまご,egg,huevo\n");
+    dir.write("Scenes/Chain.json", kScene);
+    world().assets().setRoot(dir.path());
+    store = std::make_unique<engine::PreferenceStore>(dir.path() / "data");
+    world().setService<engine::PreferenceStore>(store.get());
+    world().setService<engine::Input>(&input);
+    EXPECT_TRUE(world().loadScene("Chain"));
+    Game::GameManager::GetInstance()->language = 2;
+    Dialog::DialogManager::GetInstance()->isOpen = false;
+    InputMng::InputManager::GetInstance();
+    tick();
+  }
+  void TearDown() override {
+    WorldFixture::TearDown();
+    store.reset();
+  }
+  void tick(bool select = false, engine::Vector2 move = {}) {
+    input.beginFrame();
+    input.setKey(engine::Key::Z, select);
+    input.setVirtualAxis("Move", move);
+    input.endEvents();
+    step();
+  }
+  void press() {
+    tick(true);
+    tick();
+  }
+  // Types the window's current page out.
+  void typeOut() {
+    for (int i = 0; i < 200; ++i) {
+      auto* w = world().findObjectOfType<Message::MessageWindowController>();
+      if (!w || w->textCharNumber >= Message::MessageWindowController::Utf16Length(w->messages[w->messageNumber])) return;
+      tick();
+    }
+  }
+  bool active(const char* path) { return world().findObject(path) != nullptr; }
+  Message::MessageWindowManager& message() { return *Message::MessageWindowManager::GetInstance(); }
+  InputMng::InputManager& controls() { return *InputMng::InputManager::GetInstance(); }
+  Game::GameManager& game() { return *Game::GameManager::GetInstance(); }
+  void moveTo(engine::Vector2 p) {
+    world().findObject("Player")->transform().setPosition(p);
+    game().humanPos = p;
+  }
+
+  testing_support::TempDir dir;
+  std::unique_ptr<engine::PreferenceStore> store;
+  engine::Input input;
+};
+
+TEST_F(Chain, TalkingToTheHenRunsTheWholeScene) {
+  // Contact: the prompt and the bubble, nothing started yet.
+  moveTo({0, -20});
+  game().SetPlayerAngle(5);  // facing away
+  tick();
+  tick();
+  EXPECT_TRUE(controls().selectButtonTextOn);
+  EXPECT_TRUE(active("Hen/Bubble"));
+  press();
+  EXPECT_FALSE(message().isOpen) << "facing away, select does nothing";
+
+  // Facing the hen, select starts the chain.
+  game().SetPlayerAngle(1);
+  tick(true);
+  EXPECT_TRUE(message().isOpen);
+  EXPECT_TRUE(active("Hen/Ask"));
+  EXPECT_FALSE(active("Hen/Bubble"));
+  EXPECT_TRUE(log().contains("AskEventstart"));
+  tick();
+  auto* window = world().findObjectOfType<Message::MessageWindowController>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(game().backLog[0], "question");  // both lines went into the back log, keys only
+  EXPECT_EQ(game().backLog[1], "hello");
+  EXPECT_EQ(game().backLogFaceID[0], 3);
+
+  // Two pages, then the question.
+  typeOut();
+  press();
+  typeOut();
+  press();
+  auto* choice = world().findObjectOfType<Message::ChoiceWindowController>();
+  ASSERT_NE(choice, nullptr);
+  tick(false, {-1, 0});  // answer 1 sits on the left
+  EXPECT_EQ(choice->selectNum, 1);
+  tick(true);
+  for (int i = 0; i < 60 && message().returnValue == 0; ++i) tick();
+  EXPECT_EQ(message().returnValue, 1);
+  EXPECT_TRUE(active("Hen/Ask"));
+
+  // The step reads the answer in the next frame and hands over to its first successor; the
+  // message window then clears the mailbox and goes.
+  tick();
+  EXPECT_FALSE(active("Hen/Ask"));
+  EXPECT_TRUE(active("Hen/Give"));
+  EXPECT_FALSE(active("Hen/Unused"));
+  EXPECT_EQ(message().returnValue, 0);
+  EXPECT_TRUE(log().contains("AskisStart && message.returnValue > 0"));
+  EXPECT_EQ(game().itemID[7], 2);
+  tick();
+  window = world().findObjectOfType<Message::MessageWindowController>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->messages[0], "You got 2 egg.");
+  EXPECT_TRUE(controls().selectButtonTextOn);
+
+  // The gift message is paged away; the save step saves above the hen; the end step closes.
+  typeOut();
+  press();
+  for (int i = 0; i < 5 && message().isOpen; ++i) tick();
+  EXPECT_FALSE(message().isOpen);
+  EXPECT_FALSE(controls().selectButtonTextOn);
+  EXPECT_FALSE(controls().attackButtonTextOn);
+  EXPECT_EQ(message().returnValue, 0);
+  EXPECT_EQ(store->getInt("I7", -1), 2);
+  EXPECT_EQ(store->getFloat("PSPY", -1), 32);
+  EXPECT_EQ(store->getInt("ST", -1), 1);
+  for (const char* step : {"Hen/Ask", "Hen/Give", "Hen/Save", "Hen/Bye"}) EXPECT_FALSE(active(step)) << step;
+  EXPECT_FALSE(log().contains(engine::LogLevel::Error, "引き継ぐイベントがnullです"));
+}
+
+}  // namespace
