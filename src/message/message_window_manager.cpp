@@ -89,7 +89,7 @@ void MessageWindowManager::OpenMessageWindow(int faceID, const std::vector<std::
   auto* window = w->getComponent<MessageWindowController>();
   if (!window) {
     // A template without the window's component cannot show a message.
-    engine::Log::warning("MessageWindowManager.OpenMessageWindow: this window is not available yet");
+    engine::Log::error(gameObject()->path() + ": MessageWindowManager.messageCtrl has no Message.MessageWindowController");
     world().destroy(w);
     return;
   }
@@ -101,7 +101,7 @@ void MessageWindowManager::OpenChoiceWindow(const std::vector<std::string>& choi
   if (!w) return;
   auto* window = w->getComponent<ChoiceWindowController>();
   if (!window) {
-    engine::Log::warning("MessageWindowManager.OpenChoiceWindow: this window is not available yet");
+    engine::Log::error(gameObject()->path() + ": MessageWindowManager.choiceCtrl has no Message.ChoiceWindowController");
     world().destroy(w);
     return;
   }

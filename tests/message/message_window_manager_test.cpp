@@ -75,13 +75,15 @@ TEST_F(MessageManager, TheLastBossHidesTheButtonsUntilMessageModeEnds) {
   EXPECT_FALSE(manager->isButtonOff);
 }
 
-TEST_F(MessageManager, WindowsWithoutTheirComponentsYetSaySo) {
+TEST_F(MessageManager, AWindowTemplateMustHoldItsWindow) {
   manager->OpenMessageWindow(1, {"message1"}, {}, "", true);
   EXPECT_TRUE(log().contains(engine::LogLevel::Error,
                              manager->gameObject()->path() + ": MessageWindowManager.messageCtrl (the template) is not set"));
   manager->choiceCtrl = world().loadTemplate("Windows/Picture0");
   manager->OpenChoiceWindow({"Yes", "No"});
-  EXPECT_TRUE(log().contains(engine::LogLevel::Warning, "MessageWindowManager.OpenChoiceWindow: this window is not available yet"));
+  EXPECT_TRUE(log().contains(engine::LogLevel::Error,
+                             manager->gameObject()->path() + ": MessageWindowManager.choiceCtrl has no Message.ChoiceWindowController"));
+  step();  // the refused copy goes at the end of the frame
   EXPECT_TRUE(openWindows().empty());
 }
 
