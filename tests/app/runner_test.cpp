@@ -199,6 +199,33 @@ TEST_F(RunnerRun, ASaveSurvivesARestartWithTheSameDataFolder) {
   EXPECT_EQ(game["playerSavePos"][0], 48);  // stored rounded half to even
 }
 
+TEST_F(RunnerRun, TheTalkDemoPlaysFromItsInputScript) {
+  sim::Options o;
+  o.assets = sim::defaultAssets();
+  o.scene = "TalkDemo";
+  o.frames = 200;
+  o.quiet = true;
+  o.input = sim::defaultAssets() / "Scenes" / "Scripts" / "TalkDemo.input";
+  o.dataDir = dir.path() / "data";
+  o.dump = dir.path() / "dump.json";
+  ASSERT_EQ(sim::run(o), 0);
+  auto dump = readDump(*o.dump);
+  auto& game = dump["state"]["GameManager"];
+  EXPECT_EQ(game["flagID"][40], true);  // set when the scene ended
+  EXPECT_EQ(game["itemID"][7], 1);
+  EXPECT_EQ(game["saveNumber"], 1);
+  std::vector<std::string> backLog = game["backLog"];
+  EXPECT_THAT(std::vector<std::string>(backLog.begin(), backLog.begin() + 4),
+              testing::ElementsAre("talk_bunny_again", "talk_bunny3", "talk_bunny2", "talk_bunny1"));
+  EXPECT_EQ(dump["store"]["I7"], 1);   // saved with the egg
+  EXPECT_EQ(dump["store"]["F40"], 0);  // the flag came after the save
+  EXPECT_EQ(dump["store"]["ST"], 1);
+  EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false);
+  std::vector<std::string> lines;
+  for (auto& l : dump["log"]) lines.push_back(l["text"]);
+  EXPECT_THAT(lines, testing::Contains("AgainEventstart"));  // the second talk took the flag's branch
+}
+
 TEST_F(RunnerRun, SceneThatFailsToLoadExitsWithTwo) {
   dir.write("Scenes/Broken.json", R"({"objects": [{"name": "A", "components": [{"type": "No.Such"}]}]})");
   sim::Options o;

@@ -238,6 +238,10 @@ int run(const Options& options) {
     dump["time"] = world.time().time;
     dump["seed"] = options.seed;
     dump["state"] = engine::StateDump::collect(world);
+    // What the preference store holds after the run (saved or still pending), by key.
+    nlohmann::ordered_json stored = nlohmann::ordered_json::object();
+    services->store->forEachValue([&](const std::string& key, const auto& value) { stored[key] = value; });
+    dump["store"] = std::move(stored);
     dump["objects"] = std::move(objects);
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
     for (const engine::LogEntry& e : capture.entries())

@@ -46,6 +46,12 @@ class PreferenceStore {
   // could not be written; they stay pending for the next flush.
   bool flush();
 
+  // Calls fn(key, value) for every value held, in key order; value is an int, a float or a string.
+  template <class F>
+  void forEachValue(F fn) const {
+    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { fn(key, v); }, value);
+  }
+
   [[nodiscard]] std::size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
   [[nodiscard]] std::size_t size() const { return values_.size(); }
   // The database file, or empty when the store lives only in memory.
