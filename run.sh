@@ -9,7 +9,12 @@ cmake --build --preset default
 game=build/default/src/app/game/pawparade
 sim=build/default/src/app/pawparade-sim
 # The playable game scene is still being built; until it lands the window shows the example scene.
+# A scene name may be given first: ./run.sh TalkDemo
 scene=Example
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  scene=$1
+  shift
+fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$scene" "$@"

@@ -92,6 +92,16 @@ TEST_F(Steps, JudgmentsTestTheGameState) {
   EXPECT_TRUE(log().contains("JudgeEventstart"));
 }
 
+TEST_F(Steps, AJudgmentWithoutItsSuccessorLeavesMessageModeOn) {
+  message().OpenMessage();
+  auto* j = stepObject<FlagJudgmentController>("Lonely");
+  j->JudgeType = JudgeTypes::FlagID;
+  j->gameObject()->setActive(true);
+  EXPECT_TRUE(log().contains(engine::LogLevel::Error, "引き継ぐイベントがnullです"));
+  EXPECT_TRUE(message().isOpen);
+  EXPECT_FALSE(j->gameObject()->activeSelf());
+}
+
 TEST_F(Steps, ACountJudgmentGoesTrueForItsFirstRunsOnly) {
   auto* j = stepObject<FlagJudgmentController>("Count");
   j->countNum = 2;
@@ -146,9 +156,11 @@ TEST_F(Steps, TheSaveStepSavesAboveItsSavePointAndGoesOn) {
   EXPECT_EQ(store->getInt("F3", -1), 1);
   EXPECT_TRUE(s->eventCtrl->activeSelf());
 
+  message().OpenMessage();
   auto* without = stepObject<Events::DataSaveEventController>("NoPoint");
   without->gameObject()->setActive(true);
   step();
+  EXPECT_FALSE(message().isOpen);  // a save step without its successor ends the scene
   EXPECT_TRUE(log().contains(engine::LogLevel::Warning, "SavePosがアタッチされていません"));
   EXPECT_TRUE(log().contains(engine::LogLevel::Error, "引き継ぐイベントがnullです"));
   EXPECT_EQ(game().saveNumber, 1);
