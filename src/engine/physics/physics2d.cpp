@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/physics/layer_masks.hpp"
 #include "engine/physics/box2d/world2d.hpp"
 #include "engine/physics/physics_host.hpp"
 
@@ -31,21 +32,11 @@ void PhysicsWorld2D::setGravity(Vector2 g) {
 }
 
 bool PhysicsWorld2D::layersCollide(int a, int b) const {
-  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
-  return (impl_->layerMasks[a] >> b) & 1u;
+  return detail::layersCollide(impl_->layerMasks, a, b);
 }
 
 void PhysicsWorld2D::setLayersCollide(int a, int b, bool collide) {
-  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
-    Log::error("physics: layers are 0 … 31, not " + std::to_string(a) + " and " + std::to_string(b));
-    return;
-  }
-  auto set = [&](int x, int y) {
-    if (collide) impl_->layerMasks[x] |= 1u << y;
-    else impl_->layerMasks[x] &= ~(1u << y);
-  };
-  set(a, b);
-  set(b, a);
+  if (!detail::setLayersCollide(impl_->layerMasks, a, b, collide)) return;
   impl_->refilterAll();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/physics/layer_masks.hpp"
 #include "engine/physics/bullet/world3d.hpp"
 #include "engine/physics/physics_host.hpp"
 
@@ -28,21 +29,11 @@ void PhysicsWorld3D::setGravity(Vector3 g) {
 }
 
 bool PhysicsWorld3D::layersCollide(int a, int b) const {
-  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
-  return (impl_->layerMasks[a] >> b) & 1u;
+  return detail::layersCollide(impl_->layerMasks, a, b);
 }
 
 void PhysicsWorld3D::setLayersCollide(int a, int b, bool collide) {
-  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
-    Log::error("physics: layers are 0 … 31, not " + std::to_string(a) + " and " + std::to_string(b));
-    return;
-  }
-  auto set = [&](int x, int y) {
-    if (collide) impl_->layerMasks[x] |= 1u << y;
-    else impl_->layerMasks[x] &= ~(1u << y);
-  };
-  set(a, b);
-  set(b, a);
+  if (!detail::setLayersCollide(impl_->layerMasks, a, b, collide)) return;
   // Pairs already found by the broadphase are checked again when their bodies are made anew.
   for (auto& body : impl_->bodies) body->dirty = true;
   for (auto& c : impl_->colliders)

@@ -1,3 +1,4 @@
+#include "engine/physics/layer_masks.hpp"
 #include "engine/physics/box2d/world2d.hpp"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void ApproachListener::BeginContact(b2Contact* c) {
 }
 
 World2D::World2D(World& w) : world(w), b2(b2Vec2(0.0f, -9.81f)) {
-  for (int i = 0; i < kLayerCount; ++i) layerMasks[i] = i == kUILayer ? (1u << kUILayer) : ~(1u << kUILayer);
+  detail::setDefaultLayers(layerMasks);
   b2.SetContactFilter(&filter);
   b2.SetContactListener(&listener);
   b2BodyDef def;

@@ -1,3 +1,4 @@
+#include "engine/physics/layer_masks.hpp"
 #include "engine/physics/bullet/world3d.hpp"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ bool LayerFilter3D::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphasePr
 }
 
 World3D::World3D(World& w) : world(w) {
-  for (int i = 0; i < kLayerCount; ++i) layerMasks[i] = i == kUILayer ? (1u << kUILayer) : ~(1u << kUILayer);
+  detail::setDefaultLayers(layerMasks);
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   dynamics.setGravity(toBt(gravity));
 }
