@@ -1,11 +1,24 @@
 #include "app/services.hpp"
 
+#include <cstdlib>
+
 #include "engine/audio/headless/silent_mixer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/device/headless/recording_device.hpp"
 #include "engine/input/input_bindings.hpp"
 
+#ifndef PAWPARADE_GENERATED_ASSET_DIR
+#define PAWPARADE_GENERATED_ASSET_DIR ""
+#endif
+
 namespace app {
+
+std::vector<std::filesystem::path> generatedAssetRoots() {
+  const char* env = std::getenv("PAWPARADE_GENERATED_ASSETS");
+  std::filesystem::path folder = env && *env ? env : PAWPARADE_GENERATED_ASSET_DIR;
+  if (folder.empty()) return {};
+  return {folder};
+}
 
 std::unique_ptr<Services> Services::headless(const ServiceSettings& settings) {
   auto s = std::make_unique<Services>();

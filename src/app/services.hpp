@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/core/world.hpp"
@@ -13,6 +14,10 @@
 #include "engine/store/preference_store.hpp"
 
 namespace app {
+
+// The folders searched for assets after the content folder: the art made at build time
+// (PAWPARADE_GENERATED_ASSETS overrides where it is).
+[[nodiscard]] std::vector<std::filesystem::path> generatedAssetRoots();
 
 struct ServiceSettings {
   std::filesystem::path dataFolder;  // the preference store and the remote configuration cache

@@ -50,16 +50,15 @@ constexpr const char* kScene = R"({"objects": [
 class Chain : public testing_support::WorldFixture {
  protected:
   Chain() {
-    for (const char* sub : {"Templates/Windows", "Sprites/Windows", "Animals"}) {
-      fs::create_directories((dir.path() / sub).parent_path());
-      fs::copy(kAssets / sub, dir.path() / sub, fs::copy_options::recursive);
-    }
+    fs::create_directories(dir.path() / "Templates");
+    fs::copy(kAssets / "Templates/Windows", dir.path() / "Templates/Windows", fs::copy_options::recursive);
     dir.write("MasterData/Localization.csv",
               "key,jp,en,es\nbutton35,はなす,Talk,Hablar\nbutton36,つぎへ,Next,Seguir\nbutton19,えらぶ,Choose,Elegir\n"
               "hello,こんにちは,Hello!,Hola\nquestion,たまご？,An egg?,Un huevo?\nyes,はい,Yes,Si\nno,いいえ,No,No\n"
               "gift,{0}をもらった,You got {0}.,Tienes {0}.\nitem7,たまご,egg,huevo\n");
     dir.write("Scenes/Chain.json", kScene);
     world().assets().setRoot(dir.path());
+    world().assets().addRoot(PAWPARADE_GENERATED_ASSET_DIR);  // the windows' art and the portraits
     store = std::make_unique<engine::PreferenceStore>(dir.path() / "data");
     world().setService<engine::PreferenceStore>(store.get());
     world().setService<engine::Input>(&input);

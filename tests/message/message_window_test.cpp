@@ -63,10 +63,8 @@ class FollowUp : public engine::Component {
 class Windows : public testing_support::WorldFixture {
  protected:
   Windows() {
-    for (const char* sub : {"Templates/Windows", "Sprites/Windows", "Animals"}) {
-      fs::create_directories((dir.path() / sub).parent_path());
-      fs::copy(kAssets / sub, dir.path() / sub, fs::copy_options::recursive);
-    }
+    fs::create_directories(dir.path() / "Templates");
+    fs::copy(kAssets / "Templates/Windows", dir.path() / "Templates/Windows", fs::copy_options::recursive);
     dir.write("MasterData/Localization.csv",
               "key,jp,en,es\n"
               "button36,つぎへ,Next,Seguir\n"
@@ -85,6 +83,7 @@ class Windows : public testing_support::WorldFixture {
               "threeLines,x,x,\"Aprender los nombres de las estrellas con el buho\n"
               "Aprender los nombres de las estrellas con el buho\nAprender los nombres de las estrellas con el buho\"\n");
     world().assets().setRoot(dir.path());
+    world().assets().addRoot(PAWPARADE_GENERATED_ASSET_DIR);  // the windows' art and the portraits
     world().setService<engine::Input>(&input_);
     Game::GameManager::GetInstance()->language = 2;
     Dialog::DialogManager::GetInstance()->isOpen = false;
@@ -422,8 +421,9 @@ class DrawnWindows : public Windows {
     auto img = render_->captureFrame(true, &why);
     EXPECT_TRUE(img) << why;
     // For a person to look at: PAWPARADE_KEEP_SHOTS=folder keeps the pictures.
-    if (const char* keep = std::getenv("PAWPARADE_KEEP_SHOTS"); img && keep)
+    if (const char* keep = std::getenv("PAWPARADE_KEEP_SHOTS"); img && keep) {
       EXPECT_TRUE(engine::saveImagePng(*img, fs::path(keep) / (std::string(name) + ".png"), &why)) << why;
+    }
     return img;
   }
   // Pixels of world rectangle [x0, x1] × [y0, y1] that differ between two pictures.

@@ -49,8 +49,17 @@ class TempDir {
 class WorldFixture : public ::testing::Test {
  protected:
   explicit WorldFixture(std::filesystem::path assetRoot = {}, std::uint64_t seed = 1)
-      : settings_{std::move(assetRoot), seed}, world_(std::make_unique<engine::World>(settings_)) {
+      : settings_{withGeneratedArt(std::move(assetRoot), seed)}, world_(std::make_unique<engine::World>(settings_)) {
     engine::Log::setConsoleEnabled(false);
+  }
+
+  // The game's own content folder comes with the art made at build time, as in the game.
+  static engine::WorldSettings withGeneratedArt(std::filesystem::path assetRoot, std::uint64_t seed) {
+    engine::WorldSettings s{std::move(assetRoot), seed};
+#if defined(PAWPARADE_ASSET_DIR) && defined(PAWPARADE_GENERATED_ASSET_DIR)
+    if (s.assetRoot == std::filesystem::path(PAWPARADE_ASSET_DIR)) s.moreAssetRoots = {PAWPARADE_GENERATED_ASSET_DIR};
+#endif
+    return s;
   }
   ~WorldFixture() override { engine::Log::setConsoleEnabled(true); }
   // The world goes before the test's own members, which its components may still write to.

@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    engine::World world(engine::WorldSettings{options->assets, clockSeed()});
+    engine::WorldSettings settings{options->assets, clockSeed()};
+    settings.moreAssetRoots = app::generatedAssetRoots();
+    engine::World world(settings);
     auto device = std::make_unique<engine::SystemDevice>(world, dataFolder);
     engine::SystemDevice* systemDevice = device.get();
     services->device = std::move(device);

@@ -172,7 +172,9 @@ int run(const Options& options) {
 
   // The services outlive the world: they are made first and go last.
   std::unique_ptr<app::Services> services = app::Services::headless({dataDir, {}});
-  engine::World world(engine::WorldSettings{options.assets, options.seed});
+  engine::WorldSettings settings{options.assets, options.seed};
+  settings.moreAssetRoots = app::generatedAssetRoots();
+  engine::World world(settings);
   services->attach(world);
   std::optional<engine::ScriptedInput> scripted;
   if (script) {

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Assets::Assets(std::filesystem::path root) : root_(std::move(root)), loaders_(defaultLoaders()) {}
+Assets::Assets(std::filesystem::path root) : roots_{std::move(root)}, loaders_(defaultLoaders()) {}
 
 std::map<std::type_index, Assets::UntypedLoader>& Assets::defaultLoaders() {
   static std::map<std::type_index, UntypedLoader> loaders;
@@ -39,15 +39,19 @@ std::optional<std::filesystem::path> Assets::resolve(std::string_view assetPath,
                                                       std::initializer_list<std::string_view> endings,
                                                       std::string* why) const {
   if (!isSafePath(assetPath, why)) return std::nullopt;
-  for (std::string_view ending : endings) {
-    std::filesystem::path file = root_ / (std::string(assetPath) + std::string(ending));
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) return file;
+  // Every ending in one folder before the next folder, so a folder's copy of an asset wins whole.
+  for (const std::filesystem::path& root : roots_) {
+    for (std::string_view ending : endings) {
+      std::filesystem::path file = root / (std::string(assetPath) + std::string(ending));
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
   }
   if (why) {
-    std::string tried;
+    std::string tried, folders;
     for (std::string_view e : endings) tried += (tried.empty() ? "" : ", ") + std::string(e);
-    *why = "asset \"" + std::string(assetPath) + "\" not found in " + root_.string() + " (" + tried + ")";
+    for (const auto& r : roots_) folders += (folders.empty() ? "" : ", ") + r.string();
+    *why = "asset \"" + std::string(assetPath) + "\" not found in " + folders + " (" + tried + ")";
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Assets are loaded by the content's paths ("Animals/3/face", "MasterData/Localization") from the
-// assets folder; the kind of asset decides the file ending. A path that is absolute, contains
+// assets folders: the first root, then each added root in order (the art made at build time lives
+// in a second root); the kind of asset decides the file ending. A path that is absolute, contains
 // "..", a backslash or a NUL is refused, never opened.
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "engine/core/object.hpp"
 
@@ -33,8 +35,12 @@ class Assets {
   Assets(const Assets&) = delete;
   Assets& operator=(const Assets&) = delete;
 
-  [[nodiscard]] const std::filesystem::path& root() const { return root_; }
-  void setRoot(std::filesystem::path root) { root_ = std::move(root); }
+  // The first root; paths that name a new file (a scene file to write) are made there.
+  [[nodiscard]] const std::filesystem::path& root() const { return roots_.front(); }
+  [[nodiscard]] const std::vector<std::filesystem::path>& roots() const { return roots_; }
+  void setRoot(std::filesystem::path root) { roots_.front() = std::move(root); }
+  // A further folder searched after the ones before it.
+  void addRoot(std::filesystem::path root) { roots_.push_back(std::move(root)); }
 
   // Whether an asset path may be opened at all; sets why when it may not.
   [[nodiscard]] static bool isSafePath(std::string_view assetPath, std::string* why = nullptr);
@@ -84,7 +90,7 @@ class Assets {
     std::string error;  // set when loading failed
   };
 
-  std::filesystem::path root_;
+  std::vector<std::filesystem::path> roots_;  // never empty
   std::map<std::type_index, UntypedLoader> loaders_;
   std::map<std::pair<std::type_index, std::string>, Entry> cache_;
 };

@@ -17,6 +17,7 @@ constexpr double kTimeSlack = 1e-6;
 
 World::World(WorldSettings settings)
     : settings_(std::move(settings)), random_(settings_.seed), assets_(settings_.assetRoot) {
+  for (const auto& root : settings_.moreAssetRoots) assets_.addRoot(root);
   time_.fixedDeltaTime = settings_.fixedDeltaTime;
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
   previousCurrent_ = gCurrent;
@@ -407,6 +408,7 @@ void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
 // ---- scenes ----------------------------------------------------------------------------------
 
 std::filesystem::path World::sceneFile(std::string_view name) const {
+  if (auto file = assets_.resolve(std::string("Scenes/") + std::string(name), {".json"})) return *file;
   return assets_.root() / "Scenes" / (std::string(name) + ".json");
 }
 

@@ -41,6 +41,7 @@ struct WorldSettings {
   std::uint64_t seed = 0;
   float fixedDeltaTime = 1.0f / 60.0f;
   int maxFixedStepsPerFrame = 4;  // after a long stall, time is dropped rather than caught up
+  std::vector<std::filesystem::path> moreAssetRoots{};  // searched after assetRoot, in order
 };
 
 // Result of a load: the errors, none when it worked.

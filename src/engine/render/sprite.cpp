@@ -141,7 +141,9 @@ std::unique_ptr<SpriteSheet> loadSheet(Assets& a, const std::string& path, std::
   std::string folder = folderOf(path);
   std::string imagePath = folder.empty() ? *name : folder + "/" + *name;
   if (!Assets::isSafePath(imagePath, &why)) return nullptr;
-  std::filesystem::path imageFile = a.root() / imagePath;
+  // The image is looked for beside the sheet first, in the folder the sheet came from.
+  auto sheetFile = a.resolve(path, {".sheet.json"});
+  std::filesystem::path imageFile = sheetFile ? sheetFile->parent_path() / *name : a.root() / imagePath;
   std::shared_ptr<const ImageData> image = loadImageFile(imageFile, &why);
   if (!image) {
     why = file + ": image \"" + *name + "\": " + why;

@@ -69,6 +69,30 @@ TEST_F(SpriteAssets, FramesOfASheetByName) {
   EXPECT_NE(why.find("no frame \"walk_6\""), std::string::npos) << why;
 }
 
+// The art made at build time lives in a second folder: a sheet there finds its image beside it,
+// and an asset in the first folder wins over the same path in the second.
+TEST_F(SpriteAssets, LaterFoldersAreSearchedAfterTheFirst) {
+  testing_support::TempDir made;
+  std::filesystem::create_directories(made.path() / "Sheets");
+  auto img = engine::ImageData::create(32, 16, {1, 2, 3, 255});
+  ASSERT_TRUE(engine::saveImagePng(*img, made.path() / "Sheets/Tiles.png", nullptr));
+  made.write("Sheets/Tiles.sheet.json", R"({"grid": {"cell": [16, 16], "count": 2, "name": "t{0}"}})");
+  ASSERT_TRUE(engine::saveImagePng(*img, made.path() / "face.png", nullptr));
+  png("face.png", 8, 8);
+  assets.addRoot(made.path());
+
+  Sprite* t1 = assets.load<Sprite>("Sheets/Tiles#t1");
+  ASSERT_TRUE(t1);
+  EXPECT_EQ(t1->rect(), (engine::PixelRect{16, 0, 16, 16}));
+  ASSERT_TRUE(assets.load<Sprite>("face"));
+  EXPECT_EQ(assets.load<Sprite>("face")->rect().w, 8) << "the first folder's copy wins";
+
+  std::string why;
+  EXPECT_FALSE(assets.resolve("nothing", {".png"}, &why));
+  EXPECT_NE(why.find(dir.path().string()), std::string::npos) << why;
+  EXPECT_NE(why.find(made.path().string()), std::string::npos) << why;
+}
+
 TEST_F(SpriteAssets, BadSheetsSayWhereTheyAreWrong) {
   png("Sheets/Base.png", 32, 32);
   struct Case {
