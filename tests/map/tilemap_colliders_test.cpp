@@ -210,4 +210,27 @@ TEST_F(TilemapWalls, MistakesAreToldWithThePath) {
   EXPECT_EQ(w->blocks(), (std::vector<CellBlock>{{0, 0, 2, 1}})) << "the cells still block";
 }
 
+TEST_F(TilemapWalls, AMapFromSceneDataHasItsWallsWhenTheSceneWakes) {
+  testing_support::TempDir dir;
+  auto file = dir.write("Scenes/Field.json", R"({"objects": [
+    {"name": "Ground", "layer": 2, "position": [0, 64], "components": [
+      {"type": "Map.TilemapColliders", "fields": {"solid": "tw", "tag": "Wall"}},
+      {"type": "Engine.Tilemap", "fields": {"cellSize": 16,
+        "legend": [{"key": "t"}, {"key": "w"}, {"key": "g"}],
+        "rows": ["tttt", "tggw", "tttt"]}}]}]})");
+  auto loaded = world().loadSceneFile(file);
+  ASSERT_TRUE(loaded) << loaded.message();
+  auto* w = world().findObject("Ground")->getComponent<TilemapColliders>();
+  // Listed before the map, the walls still read its rows: every field is set before any wakes.
+  EXPECT_EQ(w->blocks(),
+            (std::vector<CellBlock>{{0, 0, 4, 1}, {0, 1, 1, 1}, {3, 1, 1, 1}, {0, 2, 4, 1}}));
+  auto* top = world().findObject("Ground/Collider_0");
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->transform().position().xy(), (engine::Vector2{32, 56}));
+  EXPECT_EQ(top->getComponent<engine::BoxCollider2D>()->size, (engine::Vector2{64, 16}));
+  EXPECT_EQ(top->layer(), 2);
+  step();
+  EXPECT_EQ(physics().bodyCount(), 4u);
+}
+
 }  // namespace
