@@ -103,6 +103,7 @@ enum Setting : unsigned {
   kWater = 1u << 8,
   kSound = 1u << 9,
   kEvent = 1u << 10,
+  kWaterKind = 1u << 11,
 };
 
 // The squared distance of 1e-10 below which a position counts as unchanged.
@@ -299,10 +300,10 @@ void HumanController::shootWater() {
     return;
   }
   if (!t->root().getComponent<WaterSplashController>()) {
-    if (!(reported_ & kWater))
+    if (!(reported_ & kWaterKind))
       engine::Log::error(gameObject()->path() + ": Map.HumanController.waterSplash: template \"" +
                          t->path() + "\" has no Map.WaterSplashController on its root");
-    reported_ |= kWater;
+    reported_ |= kWaterKind;
     return;
   }
   // Water is spent only for a shot that is really made.
