@@ -1,11 +1,26 @@
 #include "dialog/dialog_manager.hpp"
 
+#include "audio/audio_manager.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/state_dump.hpp"
 
 namespace Dialog {
 
-void DialogManager::awake() { DuplicateCheck(); }
+void DialogManager::awake() { survivor_ = DuplicateCheck(); }
+
+// The game starts on the title screen; a scene without one (a test, a demo) starts without it.
+void DialogManager::start() {
+  if (survivor_ && gameTitle) gameTitleSet(true);
+}
+
+void DialogManager::gameTitleSet(bool bgmPlay) {
+  auto* d = open(gameTitle, "gameTitle");
+  if (!d) return;
+  isOpen = true;
+  d->setActive(true);
+  if (bgmPlay)
+    if (auto* audio = Audio::AudioManager::GetInstance()) audio->BgmPlay("Title");
+}
 
 engine::GameObject* DialogManager::open(const engine::Ref<engine::Template>& t, const char* field) {
   if (!t) {
@@ -59,7 +74,6 @@ void DialogManager::fadeOutSet() {
 }
 
 // Dialogs that must be configured before they are enabled wait for their own components.
-void DialogManager::gameTitleSet(bool) { notAvailable("gameTitleSet", gameTitle, "gameTitle"); }
 void DialogManager::commonDialogSet(const std::string&) { notAvailable("commonDialogSet", commonDialog, "commonDialog"); }
 void DialogManager::webJumpDialogSet(const std::string&, const std::string&) {
   notAvailable("webJumpDialogSet", webJumpDialog, "webJumpDialog");

@@ -56,8 +56,10 @@ class DialogManager : public Game::SceneSingleton<DialogManager> {
   void AllDialogDestroy();
 
   void awake() override;
+  void start() override;
 
  private:
+  bool survivor_ = false;
   // Logs that a dialog cannot open yet; the dialog's own component comes with its screen.
   void notAvailable(const char* opener, const engine::Ref<engine::Template>& t, const char* field);
   engine::GameObject* open(const engine::Ref<engine::Template>& t, const char* field);

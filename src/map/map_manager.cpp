@@ -1,20 +1,193 @@
 #include "map/map_manager.hpp"
 
+#include "dialog/dialog_manager.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/state_dump.hpp"
+#include "game/game_manager.hpp"
+#include "map/follower_controller.hpp"
+#include "map/human_controller.hpp"
+#include "message/message_window_manager.hpp"
 
 namespace Map {
+namespace {
 
-void MapManager::awake() { DuplicateCheck(); }
+constexpr int kEggItem = 10;
+constexpr int kEggFlag = 129;
+constexpr float kEggInterval = 300;
+constexpr float kFollowerDepth = 200;
 
-void MapManager::notAvailable(const char* operation) {
-  engine::Log::warning(std::string("MapManager.") + operation + ": not available yet");
+std::string withId(std::string pattern, int id) {
+  const std::string number = std::to_string(id);
+  for (std::size_t at = pattern.find("{0}"); at != std::string::npos; at = pattern.find("{0}", at + number.size()))
+    pattern.replace(at, 3, number);
+  return pattern;
 }
 
-void MapManager::AnimalAlignment() { notAvailable("AnimalAlignment"); }
-void MapManager::AnimalCreate(engine::Vector3) { notAvailable("AnimalCreate"); }
-void MapManager::SetEggTimer(float) { notAvailable("SetEggTimer"); }
-void MapManager::MapReload() { notAvailable("MapReload"); }
+bool windowOpen() {
+  auto* d = Dialog::DialogManager::GetInstance();
+  auto* m = Message::MessageWindowManager::GetInstance();
+  return (d && d->isOpen) || (m && m->isOpen);
+}
+
+}  // namespace
+
+void MapManager::awake() {
+  if (!DuplicateCheck()) return;
+  PlayerMove(Game::GameManager::GetInstance()->playerSavePos, 0);
+}
+
+HumanController* MapManager::livePlayer(const char* operation) const {
+  if (!player) engine::Log::error(gameObject()->path() + ": MapManager." + operation + ": the player is not set");
+  return player.get();
+}
+
+void MapManager::PlayerMove(engine::Vector3 pos, float time) {
+  if (auto* p = livePlayer("PlayerMove")) p->PlayerMove(pos, time);
+  // The line's place 0 moves at once, even for a walk, so the first follower heads there.
+  Game::GameManager::GetInstance()->FollowerPosSet(0, {pos.x, pos.y});
+}
+
+void MapManager::PlayerAnimation(const std::string& name, float seconds) {
+  engine::Log::info("PlayerAnimation " + name + ":" + engine::formatNumber(seconds));
+  if (auto* p = livePlayer("PlayerAnimation")) p->PlayerAnimation(name, seconds);
+}
+
+void MapManager::RestGameOver() {
+  if (auto* p = livePlayer("RestGameOver")) p->RestGameOver();
+}
+void MapManager::OpenHukidashi(const std::string& serifu) {
+  if (auto* p = livePlayer("OpenHukidashi")) p->OpenHukidashi(serifu);
+}
+void MapManager::GetAcorn() {
+  if (auto* p = livePlayer("GetAcorn")) p->GetAcorn();
+}
+void MapManager::GetEgg() {
+  if (auto* p = livePlayer("GetEgg")) p->GetEgg();
+}
+
+std::vector<PlayerController*> MapManager::followers() const {
+  std::vector<PlayerController*> out;
+  if (!FollowerRoot) return out;
+  engine::GameObject* root = FollowerRoot->gameObject();
+  for (std::size_t i = 0; i < root->childCount(); ++i)
+    if (auto* f = root->child(i)->getComponent<PlayerController>()) out.push_back(f);
+  return out;
+}
+
+void MapManager::AnimalAlignment() {
+  for (PlayerController* f : followers()) f->AttendanceNumSet(1, true);
+}
+
+void MapManager::createFollower(int animalId, int place, engine::Vector3 pos) {
+  if (!FollowerRoot) {
+    engine::Log::error(gameObject()->path() + ": MapManager.FollowerRoot is not set; no follower for animal " +
+                       std::to_string(animalId));
+    return;
+  }
+  const std::string path = withId(playerResourcePath, animalId);
+  std::string why;
+  auto* original = world().assets().load<engine::Template>(path, &why);
+  if (!original) {
+    engine::Log::error("MapManager: no follower for animal " + std::to_string(animalId) + ": " + why);
+    return;
+  }
+  engine::GameObject* made = world().instantiateInactive(*original, FollowerRoot->gameObject());
+  auto* follower = made->getComponent<PlayerController>();
+  if (!follower) {
+    engine::Log::error("MapManager: the follower template " + path + " has no Map.PlayerController");
+    world().destroy(made);
+    return;
+  }
+  follower->AttendanceNumSet(place, false);
+  made->transform().setPosition({pos.x, pos.y, kFollowerDepth});
+  made->setActive(true);
+}
+
+void MapManager::AnimalCreate(engine::Vector3 pos) {
+  const int id = Game::GameManager::GetInstance()->animalID[1];
+  if (id > 0) createFollower(id, 1, pos);
+}
+
+void MapManager::AllAnimalCreate(engine::Vector3 pos) {
+  const auto& line = Game::GameManager::GetInstance()->animalID;
+  for (std::size_t place = 1; place < line.size(); ++place)
+    if (line[place] > 0) createFollower(line[place], static_cast<int>(place), pos);
+}
+
+void MapManager::AnimalDestroy() {
+  if (!FollowerRoot) return;
+  engine::GameObject* root = FollowerRoot->gameObject();
+  for (std::size_t i = 0; i < root->childCount(); ++i) world().destroy(root->child(i));
+}
+
+void MapManager::HideAnimal() {
+  if (!FollowerRoot) return;
+  engine::GameObject* root = FollowerRoot->gameObject();
+  for (std::size_t i = 0; i < root->childCount(); ++i) root->child(i)->setActive(false);
+}
+
+void MapManager::ActivateAnimal() {
+  if (!FollowerRoot) return;
+  engine::GameObject* root = FollowerRoot->gameObject();
+  for (std::size_t i = 0; i < root->childCount(); ++i) root->child(i)->setActive(true);
+}
+
+void MapManager::MapReload() {
+  mapReload = true;
+  for (const auto& section : map) {
+    if (!section) continue;
+    section->setActive(false);
+    section->setActive(true);
+  }
+  startRoutine(WaitMapReload());
+}
+
+engine::Routine MapManager::WaitMapReload() {
+  co_await engine::nextFrame();
+  mapReload = false;
+}
+
+// The bees come with the bee fight; until then the field has none to make.
+void MapManager::CreateBee() { engine::Log::warning("MapManager.CreateBee: not available yet"); }
+void MapManager::DestroyBee() { engine::Log::warning("MapManager.DestroyBee: not available yet"); }
+
+void MapManager::SetEggTimer(float newTime) {
+  engine::Log::info("Set egg timer " + engine::formatNumber(newTime));
+  eggTimer = newTime;
+}
+
+void MapManager::update() {
+  Game::GameManager* game = Game::GameManager::GetInstance();
+  if (windowOpen() || !game->flagID[kEggFlag]) return;
+  if (eggTimer > 0) {
+    eggTimer -= world().time().deltaTime;
+    return;
+  }
+  eggTimer = kEggInterval;
+  game->GetItem(kEggItem, 1);
+  if (auto* p = livePlayer("GetEgg")) p->GetEgg();
+}
 
 }  // namespace Map
 
 PAWPARADE_REGISTER_COMPONENT(Map::MapManager, "Map.MapManager");
+
+namespace {
+const bool kDumped = [] {
+  engine::StateDump::add("MapManager", [](engine::World& world) {
+    nlohmann::ordered_json out = nullptr;
+    if (auto* m = world.findObjectOfType<Map::MapManager>(true)) {
+      nlohmann::ordered_json line = nlohmann::ordered_json::array();
+      for (Map::PlayerController* f : m->followers())
+        line.push_back({{"name", f->gameObject()->name()}, {"attendanceNum", f->attendanceNum}});
+      out = {{"eggTimer", m->eggTimer}, {"mapReload", m->mapReload}, {"followers", line}};
+      if (auto* p = m->player.get()) {
+        engine::Vector3 at = p->transform().position();
+        out["player"] = {{"position", {at.x, at.y, at.z}}, {"gameOver", p->gameOver}};
+      }
+    }
+    return out;
+  });
+  return true;
+}();
+}  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/log.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 
@@ -71,6 +72,12 @@ bool LogCapture::contains(LogLevel level, std::string_view text) const {
 std::size_t LogCapture::count(std::string_view text) const {
   return static_cast<std::size_t>(std::count_if(
       entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.text == text; }));
+}
+
+std::string formatNumber(float value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 
 }  // namespace engine

@@ -55,4 +55,7 @@ class Log {
   static void detach(LogCapture* capture);
 };
 
+// A number as log lines show it: the shortest text that reads back as the same float ("1.5", "2").
+[[nodiscard]] std::string formatNumber(float value);
+
 }  // namespace engine
