@@ -102,8 +102,8 @@ void PlayerController::update() {
   }
   controllPad = dir;
 
-  const float dt = world().time().deltaTime;
-  const float scale = walkSpeed * 60 * dt;
+  // Per second, whatever the frame rate, as for the player.
+  const float scale = walkSpeed;
   engine::Vector2 velocity;
   engine::Animator* a = playerAnima.get();
   auto* in = InputMng::InputManager::GetInstance();

@@ -215,7 +215,9 @@ void HumanController::update() {
   if (!dialog && !message && in && (in->onSelectButton() || in->onRTrigger())) speed = 0;
 
   // 6. Velocity; the attack button runs, and its press squirts water.
-  const float scale = walkSpeed * 60 * dt;
+  // A body's velocity is already per second: walkSpeed is taken as it is, so the speed is the same
+  // at any frame rate (at 60 frames a second it is walkSpeed × 60 × frame time as well).
+  const float scale = walkSpeed;
   if (in && in->onAttackButton()) {
     // No shot during a scripted walk under an open window: the press belongs to the scene.
     if (in->onAttackButtonDown() && !dialog && !message && g->waterValue >= 1 && speed < 0.75f &&
@@ -349,7 +351,7 @@ void HumanController::GetEgg() {
 // ---- requests from MapManager ----------------------------------------------------------------
 
 void HumanController::PlayerMove(engine::Vector3 pos, float time) {
-  if (!finite(pos) || std::isnan(time)) {
+  if (!finite(pos) || !std::isfinite(time)) {
     engine::Log::error(gameObject()->path() + ": Map.HumanController.PlayerMove: position " +
                        fmt::format("({}, {}, {})", pos.x, pos.y, pos.z) + " or time " +
                        fmt::format("{}", time) + " is not a number; the character stays");

@@ -150,6 +150,14 @@ TEST_F(Followers, RunWithTheAttackButtonOnlyWhileNoWindowIsOpen) {
   }
 }
 
+TEST_F(Followers, AStalledFrameDoesNotSpeedThemUp) {
+  PlayerController* f = follower({0, 0});
+  game().animalPos[0] = {500, 0};
+  frame();
+  world().step(4 * testing_support::kFrame);  // four physics steps of 1/60 s in one frame
+  EXPECT_NEAR(velocity(f).x, 300, 1e-3);
+}
+
 TEST_F(Followers, StandStillWhileTheMapReloads) {
   PlayerController* f = follower({0, 0});
   game().animalPos[0] = {200, 0};

@@ -223,6 +223,13 @@ TEST_F(PlayerField, WalkingPublishesThePositionAndRunningDoublesSpeedAndAnimatio
   // A half-pushed stick walks at half speed.
   frame({{0.5f, 0}});
   EXPECT_NEAR(body->velocity().x, 150, 1e-3);
+
+  // A stalled frame (four physics steps of 1/60 s) neither speeds it up nor makes it jump.
+  input.beginFrame();
+  input.setVirtualAxis("Move", {1, 0});
+  input.endEvents();
+  world().step(4 * testing_support::kFrame);
+  EXPECT_NEAR(body->velocity().x, 300, 1e-3);
 }
 
 TEST_F(PlayerField, SelectOrRightTriggerTurnsInPlaceAndStoresTheAngle) {
