@@ -114,6 +114,7 @@ TEST_F(RunnerRun, ExampleSceneRunsAndDumpsObjectsAndLog) {
 TEST_F(RunnerRun, TheInputScriptDrivesTheInputLayer) {
   sim::Options o;
   o.assets = sim::defaultAssets();
+  o.scene = "Example";
   o.frames = 12;
   o.quiet = true;
   o.input = dir.write("input.txt", "# presses\n3 press Check\n4 release Check\n8 key down X\n9 key up X\n");
@@ -161,6 +162,7 @@ TEST_F(RunnerRun, TheDumpHoldsTheGameStateAndTheStoreIsTheDataFolders) {
 TEST_F(RunnerRun, ScreenshotsShowTheFrame) {
   sim::Options o;
   o.assets = sim::defaultAssets();
+  o.scene = "Example";
   o.frames = 3;
   o.quiet = true;
   o.screenshots = {{1, dir.path() / "first.png"}, {3, dir.path() / "third.png"}};

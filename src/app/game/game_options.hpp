@@ -15,7 +15,7 @@ struct Shot {
 };
 
 struct Options {
-  std::string scene = "Example";
+  std::string scene = "GameScene";
   std::optional<std::filesystem::path> sceneFile;  // a scene file outside Scenes/
   std::filesystem::path assets;
   std::optional<std::filesystem::path> dataDir;

@@ -1,6 +1,6 @@
 // pawparade: the game in its window. Opens the window (or, without a display, SDL's offscreen
 // driver), builds the world with the renderer and the platform services, loads the scene named
-// on the command line ("Example" by default) and runs the real-time loop until the window
+// on the command line ("GameScene" by default) and runs the real-time loop until the window
 // closes or the game quits.
 
 #include <SDL.h>

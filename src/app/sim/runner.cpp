@@ -67,7 +67,7 @@ std::filesystem::path defaultAssets() {
 
 std::string usage() {
   return "usage: pawparade-sim [options]\n"
-         "  --scene NAME           scene to start in (default: Example)\n"
+         "  --scene NAME           scene to start in (default: GameScene)\n"
          "  --assets DIR           content folder (default: the source assets)\n"
          "  --frames N             frames to run (default 600)\n"
          "  --dt SECONDS           time step of each frame (default 1/60)\n"

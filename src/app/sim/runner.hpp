@@ -16,7 +16,7 @@ struct Screenshot {
 };
 
 struct Options {
-  std::string scene = "Example";
+  std::string scene = "GameScene";
   std::filesystem::path assets;
   std::uint64_t frames = 600;
   float dt = 1.0f / 60.0f;
