@@ -1,6 +1,7 @@
 #include "art.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <sstream>
 
 namespace pixelart {
@@ -79,6 +80,9 @@ bool validName(const std::string& n) {
       return false;
   return true;
 }
+
+// Far beyond any picture, near enough that a line or a loop over it stays quick.
+constexpr int kMaxCoordinate = 16384;
 
 Op makeOp(const std::string& kind, const Where& at) {
   Op op;
@@ -340,6 +344,9 @@ class FileParser {
     for (int k = 0; k < shape->numbers; ++k) {
       if (i >= w.size()) throw bad();
       op.n.push_back(toInt(w[i++], at, shape->kind));
+      if (std::abs(op.n.back()) > kMaxCoordinate)
+        throw ArtError(
+            at, std::string(shape->kind) + ": " + std::to_string(op.n.back()) + " is out of range");
     }
     for (; i < w.size(); ++i) {
       if (shape->sprite && w[i] == "mirror")

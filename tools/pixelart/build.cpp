@@ -49,6 +49,15 @@ void layout(std::string& out, const Json& j, int indent) {
   out += "\n" + std::string(indent, ' ') + (j.is_object() ? "}" : "]");
 }
 
+// The engine refuses pictures over 16384 texels on a side; refuse them here, before encoding.
+std::string png(const Image& img, const std::string& path, const Where& at) {
+  if (img.width() > 16384 || img.height() > 16384 ||
+      static_cast<long long>(img.width()) * img.height() > (1 << 26))
+    throw ArtError(at, "\"" + path + "\" would be " + std::to_string(img.width()) + "x" +
+                           std::to_string(img.height()) + ", larger than a picture may be");
+  return encodePng(img);
+}
+
 std::string text(const Json& j) {
   std::string out;
   layout(out, j, 0);
@@ -162,6 +171,9 @@ class Builder {
       rowH = std::max(rowH, f.image->height());
       totalW = std::max(totalW, x);
     }
+    if (static_cast<long long>(totalW) * scale > 16384 ||
+        static_cast<long long>(y + rowH) * scale > 16384)
+      throw ArtError(at, "sheet \"" + path + "\" would be larger than a picture may be");
     Image sheet(totalW, y + rowH);
     Json list = Json::array();
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -171,7 +183,7 @@ class Builder {
                        {at_[i].x * scale, at_[i].y * scale, frames[i].image->width() * scale,
                         frames[i].image->height() * scale}}});
     }
-    put(path + ".png", encodePng(scale > 1 ? sheet.scaled(scale) : sheet), at);
+    put(path + ".png", png(scale > 1 ? sheet.scaled(scale) : sheet, path, at), at);
     Json j = {{"image", leaf(path) + ".png"},
               {"pixelsPerUnit", number(ppu)},
               {"pivot", {number(pivotX), number(pivotY)}},
@@ -182,6 +194,9 @@ class Builder {
 
   void image(const ImageOut& m) {
     Image img = p_.sprite(m.sprite, m.at);
+    if (static_cast<long long>(img.width()) * m.scale > 16384 ||
+        static_cast<long long>(img.height()) * m.scale > 16384)
+      throw ArtError(m.at, "\"" + m.path + "\" would be larger than a picture may be");
     if (m.scale > 1) img = img.scaled(m.scale);
     if (m.sizeW) img = img.centred(m.sizeW, m.sizeH);
     if (m.border) {
@@ -191,7 +206,7 @@ class Builder {
         throw ArtError(m.at, "border does not fit the " + std::to_string(img.width()) + "x" +
                                  std::to_string(img.height()) + " picture");
     }
-    put(m.path + ".png", encodePng(img), m.at);
+    put(m.path + ".png", png(img, m.path, m.at), m.at);
     if (m.ppu || m.pivot || m.border) {
       Json j = Json::object();
       if (m.pivot) j["pivot"] = {number(m.pivot->first), number(m.pivot->second)};
@@ -246,7 +261,7 @@ class Builder {
         throw ArtError(at, "animal " + std::to_string(id) + ": " + file + " must be drawn " +
                                std::to_string(side) + "x" + std::to_string(side) + ", it is " +
                                std::to_string(img->width()) + "x" + std::to_string(img->height()));
-      put(dir + file, encodePng(img->scaled(2)), at);
+      put(dir + file, png(img->scaled(2), dir + file, at), at);
     };
     baked(face, kFaceSide, "face.png");
     baked(body, kBodySide, "BodyImage.png");

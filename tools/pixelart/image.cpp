@@ -9,15 +9,15 @@
 namespace pixelart {
 
 void Image::rect(Rgba c, int x, int y, int w, int h) {
-  for (int j = y; j < y + h; ++j)
-    for (int i = x; i < x + w; ++i) set(i, j, c);
+  for (int j = std::max(y, 0); j < std::min(y + h, h_); ++j)
+    for (int i = std::max(x, 0); i < std::min(x + w, w_); ++i) set(i, j, c);
 }
 
 void Image::oval(Rgba c, int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
   const double rx = w / 2.0, ry = h / 2.0, cx = x + rx, cy = y + ry;
-  for (int j = y; j < y + h; ++j)
-    for (int i = x; i < x + w; ++i) {
+  for (int j = std::max(y, 0); j < std::min(y + h, h_); ++j)
+    for (int i = std::max(x, 0); i < std::min(x + w, w_); ++i) {
       const double dx = (i + 0.5 - cx) / rx, dy = (j + 0.5 - cy) / ry;
       if (dx * dx + dy * dy <= 1.0 + 1e-9) set(i, j, c);
     }
@@ -26,8 +26,8 @@ void Image::oval(Rgba c, int x, int y, int w, int h) {
 void Image::ring(Rgba c, int x, int y, int w, int h) {
   Image shape(w_, h_);
   shape.oval(Rgba{0, 0, 0, 255}, x, y, w, h);
-  for (int j = y; j < y + h; ++j)
-    for (int i = x; i < x + w; ++i)
+  for (int j = std::max(y, 0); j < std::min(y + h, h_); ++j)
+    for (int i = std::max(x, 0); i < std::min(x + w, w_); ++i)
       if (shape.opaque(i, j) && (!shape.opaque(i - 1, j) || !shape.opaque(i + 1, j) ||
                                  !shape.opaque(i, j - 1) || !shape.opaque(i, j + 1)))
         set(i, j, c);
@@ -37,8 +37,10 @@ void Image::triangle(Rgba c, int x0, int y0, int x1, int y1, int x2, int y2) {
   auto edge = [](int ax, int ay, int bx, int by, int px, int py) {
     return static_cast<long>(bx - ax) * (py - ay) - static_cast<long>(by - ay) * (px - ax);
   };
-  for (int j = std::min({y0, y1, y2}); j <= std::max({y0, y1, y2}); ++j)
-    for (int i = std::min({x0, x1, x2}); i <= std::max({x0, x1, x2}); ++i) {
+  for (int j = std::max(std::min({y0, y1, y2}), 0); j <= std::min(std::max({y0, y1, y2}), h_ - 1);
+       ++j)
+    for (int i = std::max(std::min({x0, x1, x2}), 0); i <= std::min(std::max({x0, x1, x2}), w_ - 1);
+         ++i) {
       const long a = edge(x0, y0, x1, y1, i, j), b = edge(x1, y1, x2, y2, i, j),
                  d = edge(x2, y2, x0, y0, i, j);
       if ((a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0)) set(i, j, c);
@@ -96,6 +98,10 @@ Image Image::shifted(int dx, int dy) const {
 }
 
 void Image::move(int x, int y, int w, int h, int dx, int dy) {
+  // Only the part of the region inside the picture has anything to move.
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  w = std::min(x + w, w_) - x0, h = std::min(y + h, h_) - y0, x = x0, y = y0;
+  if (w <= 0 || h <= 0) return;
   Image part(w, h);
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i) {
@@ -125,8 +131,8 @@ void Image::tint(Rgba c) {
 }
 
 void Image::speckle(Rgba c, int x, int y, int w, int h, int permille, std::uint32_t seed) {
-  for (int j = y; j < y + h; ++j)
-    for (int i = x; i < x + w; ++i) {
+  for (int j = std::max(y, 0); j < std::min(y + h, h_); ++j)
+    for (int i = std::max(x, 0); i < std::min(x + w, w_); ++i) {
       // A hash of the place, so a speckle does not depend on the order anything else is drawn in.
       std::uint32_t v = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(i) * 0x85EBCA77u ^
                         static_cast<std::uint32_t>(j) * 0xC2B2AE3Du;
