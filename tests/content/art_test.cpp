@@ -15,8 +15,11 @@
 #include "build.hpp"
 #include "engine/core/assets.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/animation/animation_table.hpp"
+#include "engine/render/animation/animator.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "world_fixture.hpp"
 
 namespace {
@@ -363,6 +366,33 @@ TEST_F(GeneratedAssets, EveryAnimalFromOneToAHundredAndOne) {
     faces.insert(readFile(kGenerated / (dir + "face.png")));
   }
   EXPECT_EQ(faces.size(), 101u) << "two animals share a face";
+}
+
+// The follower templates load with every reference and asset in place, showing the idle-down pose.
+class FollowerTemplates : public testing_support::WorldFixture {
+ protected:
+  FollowerTemplates() : WorldFixture(PAWPARADE_ASSET_DIR) {}
+};
+
+TEST_F(FollowerTemplates, LoadWithTheirSpriteAndAnimations) {
+  for (int id : {1, 50, 100, 101}) {
+    SCOPED_TRACE("animal " + std::to_string(id));
+    std::string why;
+    auto* t = world().loadTemplate("Animals/" + std::to_string(id) + "/PlayerParent", &why);
+    ASSERT_TRUE(t) << why;
+    engine::GameObject* o = world().instantiateInactive(*t);
+    ASSERT_TRUE(o);
+    auto* sprite = o->getComponent<engine::SpriteRenderer>();
+    auto* anim = o->getComponent<engine::Animator>();
+    ASSERT_TRUE(sprite && anim);
+    ASSERT_TRUE(sprite->sprite);
+    EXPECT_FALSE(sprite->sprite->isPlaceholder());
+    EXPECT_EQ(sprite->sprite.get(), world().assets().load<engine::Sprite>(
+                                        "Animals/" + std::to_string(id) + "/Walk#idle_D_0"));
+    ASSERT_TRUE(anim->controller);
+    EXPECT_EQ(anim->controller->defaultState, "Idle_D");
+  }
+  for (const auto& e : log().entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
 }
 
 }  // namespace
