@@ -225,10 +225,10 @@ TEST_F(Windows, AMissingFaceKeepsThePreviousPortrait) {
   world().destroy(window()->gameObject());
   step();
 
-  manager->OpenMessageWindow(77, {"second"}, {}, "", false);
-  EXPECT_TRUE(log().contains(engine::LogLevel::Error, "Resourceがありません IDAnimals/77/face"));
+  manager->OpenMessageWindow(977, {"second"}, {}, "", false);
+  EXPECT_TRUE(log().contains(engine::LogLevel::Error, "Resourceがありません IDAnimals/977/face"));
   EXPECT_EQ(window()->faceImage->sprite.get(), defaultFace);
-  EXPECT_EQ(window()->thisFaceId, 77);
+  EXPECT_EQ(window()->thisFaceId, 977);
   tick();
   EXPECT_EQ(window()->textCharNumber, 1);  // shown anyway
 }
