@@ -241,6 +241,7 @@ const Picture kPictures[] = {
     {"Sprites/Field/House", 96, 80},
     {"Sprites/Field/Well", 24, 24},
     {"Sprites/Field/Shadow", 16, 6},
+    {"Sprites/Field/TalkBubble", 16, 16},
     {"Sprites/Player/WaterShot", 8, 8},
     {"Sprites/Player/Splash", 4, 4},
     {"Sprites/Player/AcornPop", 16, 16},
