@@ -196,7 +196,7 @@ class FileParser {
     } else if (k == "animal") {
       need(2, "animal ID");
       int id = toInt(w[1], at, "animal id");
-      if (id < 1) throw ArtError(at, "animal ids start at 1");
+      if (id < 0) throw ArtError(at, "animal ids start at 0 (0 is the player's own portrait)");
       p_.animals.emplace_back();
       p_.animals.back().id = id, p_.animals.back().at = at;
       block_ = Block::Animal;
