@@ -107,6 +107,13 @@ void GameTitleController::leaveTitle() {
   if (selectionFlame) selectionFlame->gameObject()->setActive(false);
 }
 
+// Step 3 of both sequences: play starts and the title goes.
+void GameTitleController::startPlay() {
+  Game::GameManager::GetInstance()->SetStart(true);
+  DialogManager::GetInstance()->CloseDialog();
+  world().destroy(gameObject());
+}
+
 engine::Routine GameTitleController::ContinueWait() {
   leaveTitle();
   co_await engine::nextFrame();
@@ -119,10 +126,7 @@ engine::Routine GameTitleController::ContinueWait() {
   map->MapReload();
   map->PlayerMove(game->playerSavePos, 0);
   co_await engine::WaitSeconds{1};
-
-  game->SetStart(true);
-  DialogManager::GetInstance()->CloseDialog();
-  world().destroy(gameObject());
+  startPlay();
 }
 
 engine::Routine GameTitleController::StartWait() {
@@ -137,10 +141,7 @@ engine::Routine GameTitleController::StartWait() {
   map->PlayerMove({0, 0, 0}, 0);
   game->CameraTargetPosSet({0, 0, 0}, true);
   co_await engine::WaitSeconds{1};
-
-  game->SetStart(true);
-  DialogManager::GetInstance()->CloseDialog();
-  world().destroy(gameObject());
+  startPlay();
 }
 
 }  // namespace Dialog

@@ -50,6 +50,7 @@ class GameTitleController : public engine::Component {
   void moveTo(int id);
   // Step 1 of both sequences: the start animation, the music fading, the buttons hidden.
   void leaveTitle();
+  void startPlay();
 };
 
 }  // namespace Dialog

@@ -12,6 +12,7 @@
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
 #include "map/map_manager.hpp"
+#include "map/walker_contacts.hpp"
 #include "message/message_window_manager.hpp"
 
 namespace Map {
@@ -180,21 +181,11 @@ void PlayerController::PlayerAnimation(const std::string& name) {
 // ---- contacts --------------------------------------------------------------------------------
 
 void PlayerController::onTriggerEnter2D(engine::Collider2D& other) {
-  if (other.compareTag("Stairs") && !isStairs) {
-    isStairs = true;
-    angle = 0;
-  } else if (other.compareTag("Switch")) {
-    if (auto* g = game()) g->GetWeight(weight);
-  }
+  detail::walkerTriggerEnter(other, isStairs, angle, weight);
 }
 
 void PlayerController::onTriggerExit2D(engine::Collider2D& other) {
-  if (other.compareTag("Stairs") && isStairs) {
-    isStairs = false;
-    angle = 0;
-  } else if (other.compareTag("Switch")) {
-    if (auto* g = game()) g->GetWeight(-weight);
-  }
+  detail::walkerTriggerExit(other, isStairs, angle, weight);
 }
 
 }  // namespace Map

@@ -13,6 +13,7 @@
 #include "input/input_manager.hpp"
 #include "map/field_effects.hpp"
 #include "map/map_manager.hpp"
+#include "map/walker_contacts.hpp"
 #include "message/message_window_manager.hpp"
 
 namespace Map {
@@ -425,21 +426,11 @@ engine::Routine HumanController::CloseHukidashi() {
 // ---- contacts --------------------------------------------------------------------------------
 
 void HumanController::onTriggerEnter2D(engine::Collider2D& other) {
-  if (other.compareTag("Stairs") && !isStairs) {
-    isStairs = true;
-    angle = 0;
-  } else if (other.compareTag("Switch")) {
-    if (auto* g = game()) g->GetWeight(weight);
-  }
+  detail::walkerTriggerEnter(other, isStairs, angle, weight);
 }
 
 void HumanController::onTriggerExit2D(engine::Collider2D& other) {
-  if (other.compareTag("Stairs") && isStairs) {
-    isStairs = false;
-    angle = 0;
-  } else if (other.compareTag("Switch")) {
-    if (auto* g = game()) g->GetWeight(-weight);
-  }
+  detail::walkerTriggerExit(other, isStairs, angle, weight);
 }
 
 void HumanController::onCollisionEnter2D(engine::Collision2D& collision) {
