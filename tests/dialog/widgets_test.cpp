@@ -128,3 +128,32 @@ TEST_F(Widgets, TheFrameTakesTheSizeAtOnceAndGlidesMostOfTheWayInAQuarterSecond)
 }
 
 }  // namespace
+
+// The game's own digit templates and their sprites from the digit sheet.
+class ShippedDigits : public testing_support::WorldFixture {
+ protected:
+  ShippedDigits() : WorldFixture(PAWPARADE_ASSET_DIR) {}
+};
+
+TEST_F(ShippedDigits, TheTemplatesShowTheSheetsDigits) {
+  engine::GameObject* canvas = world().createObject("Canvas");
+  canvas->addComponent<engine::Canvas>();
+  engine::GameObject* host = world().createObject("Number", canvas);
+  auto* number = host->addComponent<NumberSet>();
+  number->pref_num_medium = world().loadTemplate("Templates/Widgets/DigitMedium");
+  number->pref_num_small = world().loadTemplate("Templates/Widgets/DigitSmall");
+  number->pref_num_dot = world().loadTemplate("Templates/Widgets/DigitDot");
+  number->useSmall = true;
+  number->smallDigit = 1;
+  number->CreateNum(425);
+  std::vector<std::string> shown;
+  for (std::size_t i = 0; i < host->childCount(); ++i) {
+    auto* image = host->child(i)->getComponent<engine::Image>();
+    ASSERT_TRUE(image && image->sprite) << host->child(i)->name();
+    EXPECT_FALSE(image->sprite->isPlaceholder());
+    shown.push_back(image->sprite->path());
+  }
+  EXPECT_THAT(shown, testing::ElementsAre("Sprites/Digits/Digits#medium_4", "Sprites/Digits/Digits#medium_2",
+                                          "Sprites/Digits/Digits#dot", "Sprites/Digits/Digits#small_5"));
+  for (const auto& e : log().entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+}
