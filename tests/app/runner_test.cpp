@@ -80,6 +80,15 @@ TEST(RunnerArguments, ValuesAreRead) {
 class RunnerRun : public testing::Test {
  protected:
   testing_support::TempDir dir;
+  // A quiet run of `frames` frames of a scene from `assets`.
+  static sim::Options quietRun(const std::filesystem::path& assets, const char* scene, std::uint64_t frames) {
+    sim::Options o;
+    o.assets = assets;
+    o.scene = scene;
+    o.frames = frames;
+    o.quiet = true;
+    return o;
+  }
   nlohmann::json readDump(const std::filesystem::path& file) {
     std::ifstream in(file);
     return nlohmann::json::parse(in);
@@ -87,11 +96,7 @@ class RunnerRun : public testing::Test {
 };
 
 TEST_F(RunnerRun, ExampleSceneRunsAndDumpsObjectsAndLog) {
-  sim::Options o;
-  o.assets = sim::defaultAssets();
-  o.scene = "Example";
-  o.frames = 120;
-  o.quiet = true;
+  sim::Options o = quietRun(sim::defaultAssets(), "Example", 120);
   o.dump = dir.path() / "dump.json";
   ASSERT_EQ(sim::run(o), 0);
   auto dump = readDump(*o.dump);
@@ -112,11 +117,7 @@ TEST_F(RunnerRun, ExampleSceneRunsAndDumpsObjectsAndLog) {
 }
 
 TEST_F(RunnerRun, TheInputScriptDrivesTheInputLayer) {
-  sim::Options o;
-  o.assets = sim::defaultAssets();
-  o.scene = "Example";
-  o.frames = 12;
-  o.quiet = true;
+  sim::Options o = quietRun(sim::defaultAssets(), "Example", 12);
   o.input = dir.write("input.txt", "# presses\n3 press Check\n4 release Check\n8 key down X\n9 key up X\n");
   o.dump = dir.path() / "dump.json";
   ASSERT_EQ(sim::run(o), 0);
@@ -141,11 +142,7 @@ TEST_F(RunnerRun, TheDumpHoldsTheGameStateAndTheStoreIsTheDataFolders) {
     store.setInt("language", 3);
     ASSERT_TRUE(store.flush());
   }
-  sim::Options o;
-  o.assets = dir.path();
-  o.scene = "State";
-  o.frames = 3;
-  o.quiet = true;
+  sim::Options o = quietRun(dir.path(), "State", 3);
   o.dataDir = data;
   o.dump = dir.path() / "dump.json";
   ASSERT_EQ(sim::run(o), 0);
@@ -160,11 +157,7 @@ TEST_F(RunnerRun, TheDumpHoldsTheGameStateAndTheStoreIsTheDataFolders) {
 }
 
 TEST_F(RunnerRun, ScreenshotsShowTheFrame) {
-  sim::Options o;
-  o.assets = sim::defaultAssets();
-  o.scene = "Example";
-  o.frames = 3;
-  o.quiet = true;
+  sim::Options o = quietRun(sim::defaultAssets(), "Example", 3);
   o.screenshots = {{1, dir.path() / "first.png"}, {3, dir.path() / "third.png"}};
   ASSERT_EQ(sim::run(o), 0);
   for (const char* name : {"first.png", "third.png"}) {
@@ -202,11 +195,7 @@ TEST_F(RunnerRun, ASaveSurvivesARestartWithTheSameDataFolder) {
 }
 
 TEST_F(RunnerRun, TheTalkDemoPlaysFromItsInputScript) {
-  sim::Options o;
-  o.assets = sim::defaultAssets();
-  o.scene = "TalkDemo";
-  o.frames = 200;
-  o.quiet = true;
+  sim::Options o = quietRun(sim::defaultAssets(), "TalkDemo", 200);
   o.input = sim::defaultAssets() / "Scenes" / "Scripts" / "TalkDemo.input";
   o.dataDir = dir.path() / "data";
   o.dump = dir.path() / "dump.json";
