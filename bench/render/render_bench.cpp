@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "offscreen_frame.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
@@ -26,16 +27,7 @@ struct Scene {
   std::vector<engine::Text*> labels;
 
   Scene(int spriteCount, int labelCount) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    engine::Log::setConsoleEnabled(false);
-    std::string why;
-    render = std::make_unique<engine::RenderSystem>(
-        world, engine::createOffscreenBackend(1334, 750, &why));
-    auto* cam = world.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->transform().setPosition({0, 0, -10});
-    cam->addComponent<engine::Camera>();
+    render = bench_support::offscreenFrame(world);
 
     // A sheet of 16 frames of 16×16 texels, as the field's art comes.
     auto sheet = engine::ImageData::create(64, 64);

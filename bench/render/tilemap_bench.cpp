@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "offscreen_frame.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
@@ -50,15 +51,7 @@ struct Scene {
   engine::Tilemap* map = nullptr;
 
   explicit Scene(int size) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    engine::Log::setConsoleEnabled(false);
-    std::string why;
-    render = std::make_unique<engine::RenderSystem>(
-        world, engine::createOffscreenBackend(1334, 750, &why));
-    auto* cam = world.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->addComponent<engine::Camera>();
+    render = bench_support::offscreenFrame(world);
     if (size == 0) return;
     // The camera sits in the middle of the map.
     auto* o = world.createObject("Ground");
