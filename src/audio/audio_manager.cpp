@@ -81,7 +81,7 @@ void AudioManager::SePlay(const std::string& seName, float volume, float stereo)
 }
 
 void AudioManager::SePlay(engine::AudioClip* seClip, float volume, float stereo) {
-  engine::Log::info(fmt::format("SePlay:{} {}", volume, stereo));
+  engine::Log::debug(fmt::format("SePlay:{} {}", volume, stereo));
   if (seSource) {
     seSource->volume = seVolume() * volume;
     seSource->panStereo = stereo;

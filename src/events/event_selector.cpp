@@ -124,7 +124,7 @@ void AutoEventStarter::update() {
   if (eventStart || !message() || message()->isOpen || dialogOpen() || !eventCtrl) return;
   eventStart = true;
   message()->OpenMessage();
-  engine::Log::info(name() + " Start");
+  engine::Log::debug(name() + " Start");
   eventCtrl->setActive(true);
 }
 
@@ -141,7 +141,7 @@ void OverHeatEventSelector::EventStart() {
     return;
   }
   message()->OpenMessage();
-  engine::Log::info(name() + " Start");
+  engine::Log::debug(name() + " Start");
   eventCtrl->setActive(true);
 }
 

@@ -6,10 +6,10 @@
 
 namespace Events {
 
-void EventStep::LogStart(const engine::Component& step) { engine::Log::info(step.name() + "Eventstart"); }
+void EventStep::LogStart(const engine::Component& step) { engine::Log::debug(step.name() + "Eventstart"); }
 
 void EventStep::LogEnd(const engine::Component& step, const char* suffix) {
-  engine::Log::info(step.name() + "isStart" + suffix);
+  engine::Log::debug(step.name() + "isStart" + suffix);
 }
 
 void EventStep::HandOver(engine::Component& step, engine::GameObject* next, bool closeMessage,

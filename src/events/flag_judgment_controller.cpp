@@ -32,7 +32,7 @@ bool FlagJudgmentController::Judge() {
     case JudgeTypes::Flags:
       for (int id : checkIds)
         if (!flagSet(g, id)) {
-          engine::Log::info("!game.flagID " + std::to_string(id));
+          engine::Log::debug("!game.flagID " + std::to_string(id));
           return false;
         }
       return true;
@@ -41,7 +41,7 @@ bool FlagJudgmentController::Judge() {
     case JudgeTypes::Items_and:
       for (int id : checkIds)
         if (itemCount(g, id) <= 0) {
-          engine::Log::info("game.itemID " + std::to_string(id) + " <= 0");
+          engine::Log::debug("game.itemID " + std::to_string(id) + " <= 0");
           return false;
         }
       return true;
@@ -56,7 +56,7 @@ bool FlagJudgmentController::Judge() {
 void FlagJudgmentController::onEnable() {
   EventStep::LogStart(*this);
   bool r = Judge();
-  engine::Log::info(name() + " Judge:" + (r ? "True" : "False"));
+  engine::Log::debug(name() + " Judge:" + (r ? "True" : "False"));
   EventStep::HandOver(*this, (r ? trueEventCtrl : falseEventCtrl).get(), false);
 }
 

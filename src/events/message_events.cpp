@@ -129,7 +129,7 @@ void FortuneMessageEventController::onEnable() {
     showPrompt();
     if (auto* audio = Audio::AudioManager::GetInstance()) audio->VoicePlay(faceID);
   } else {
-    engine::Log::info(name() + ": every flag from 1 to 190 is set; there is no fortune left to tell");
+    engine::Log::debug(name() + ": every flag from 1 to 190 is set; there is no fortune left to tell");
   }
   isStart = true;
 }

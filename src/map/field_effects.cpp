@@ -66,7 +66,7 @@ void WaterSplashController::onTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void StainController::onParticleSystemStopped() {
-  engine::Log::info(gameObject()->path() + ": the stain effect has stopped");
+  engine::Log::debug(gameObject()->path() + ": the stain effect has stopped");
   if (WaterSplashController* shot = water.get())
     shot->DestroyThisObject();
   else

@@ -367,7 +367,7 @@ void HumanController::PlayerMove(engine::Vector3 pos, float time) {
 }
 
 void HumanController::PlayerAnimation(const std::string& name, float seconds) {
-  engine::Log::info("PlayerAnimation " + name + ":" + fmt::format("{}", seconds));
+  engine::Log::debug("PlayerAnimation " + name + ":" + fmt::format("{}", seconds));
   play(name);
   angleWait = true;
   // The latest request decides how long the pose holds.
@@ -378,7 +378,7 @@ void HumanController::PlayerAnimation(const std::string& name, float seconds) {
 engine::Routine HumanController::AngleWaitTimer(float seconds) {
   co_await engine::WaitSeconds{seconds};
   angleWait = false;
-  engine::Log::info(std::string("angleWait") + (angleWait ? "true" : "false"));
+  engine::Log::debug(std::string("angleWait") + (angleWait ? "true" : "false"));
 }
 
 void HumanController::AttendanceNumSet(int num, bool plus) {

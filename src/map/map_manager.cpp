@@ -48,7 +48,7 @@ void MapManager::PlayerMove(engine::Vector3 pos, float time) {
 }
 
 void MapManager::PlayerAnimation(const std::string& name, float seconds) {
-  engine::Log::info("PlayerAnimation " + name + ":" + engine::formatNumber(seconds));
+  engine::Log::debug("PlayerAnimation " + name + ":" + engine::formatNumber(seconds));
   if (auto* p = livePlayer("PlayerAnimation")) p->PlayerAnimation(name, seconds);
 }
 
@@ -152,7 +152,7 @@ void MapManager::CreateBee() { engine::Log::warning("MapManager.CreateBee: not a
 void MapManager::DestroyBee() { engine::Log::warning("MapManager.DestroyBee: not available yet"); }
 
 void MapManager::SetEggTimer(float newTime) {
-  engine::Log::info("Set egg timer " + engine::formatNumber(newTime));
+  engine::Log::debug("Set egg timer " + engine::formatNumber(newTime));
   eggTimer = newTime;
 }
 

@@ -470,7 +470,7 @@ TEST_F(PlayerField, TheShotFliesHalfASecondThenClearsAndGoesWhenItsStainHasStopp
     EXPECT_TRUE(shot) << "the stain is still running";
     EXPECT_NEAR(rest.y, shot->transform().position().y, 1e-3);
     ASSERT_TRUE(until([&] { return !shot; }, 180)) << c.shot;
-    EXPECT_TRUE(logged(engine::LogLevel::Info, "Stain: the stain effect has stopped")) << c.shot;
+    EXPECT_TRUE(logged(engine::LogLevel::Debug, "Stain: the stain effect has stopped")) << c.shot;
   }
 }
 
@@ -576,7 +576,7 @@ TEST_F(PlayerField, PlayerMoveRefusesPositionsThatAreNotNumbers) {
 TEST_F(PlayerField, AScriptedAnimationHoldsAgainstTheDirectionStates) {
   frame();
   hero->PlayerAnimation("Wave", 0.5f);
-  EXPECT_TRUE(logged(engine::LogLevel::Info, "PlayerAnimation Wave:0.5"));
+  EXPECT_TRUE(logged(engine::LogLevel::Debug, "PlayerAnimation Wave:0.5"));
   frames(20, {{1, 0}});
   EXPECT_EQ(state(), "Wave");
   hero->PlayerAnimation("Wave", 0.5f);  // again: the hold starts over
@@ -585,7 +585,7 @@ TEST_F(PlayerField, AScriptedAnimationHoldsAgainstTheDirectionStates) {
   EXPECT_EQ(state(), "Wave");
   frames(15, {{1, 0}});
   EXPECT_FALSE(hero->angleWait);
-  EXPECT_TRUE(logged(engine::LogLevel::Info, "angleWaitfalse"));
+  EXPECT_TRUE(logged(engine::LogLevel::Debug, "angleWaitfalse"));
   EXPECT_EQ(state(), "Move_R");
 
   // Switched off in the middle of a hold, it does not come back locked.

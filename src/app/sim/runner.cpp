@@ -76,7 +76,8 @@ std::string usage() {
          "  --data-dir DIR         where the preference store lives (default: a fresh temp folder)\n"
          "  --dump FILE            after the last frame, write the state as JSON\n"
          "  --screenshot F:PATH    save a PNG of frame F (repeatable)\n"
-         "  --quiet                do not echo log lines to the console\n";
+         "  --quiet                do not echo log lines to the console\n"
+         "  --verbose              echo the debug lines too (event steps, sounds)\n";
 }
 
 std::optional<Options> parseArguments(const std::vector<std::string>& args, std::string& error) {
@@ -112,8 +113,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
       o.help = true;
       continue;
     }
-    if (a == "--quiet") {
-      o.quiet = true;
+    if (a == "--quiet" || a == "--verbose") {
+      (a == "--quiet" ? o.quiet : o.verbose) = true;
       continue;
     }
     auto option = std::find_if(valued.begin(), valued.end(), [&](auto& entry) { return a == std::get<0>(entry); });
@@ -137,6 +138,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
 int run(const Options& options) {
   engine::LogCapture capture;
   engine::Log::setConsoleEnabled(!options.quiet);
+  engine::Log::setConsoleMinimumLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
 
   std::optional<ScratchFolder> scratch;
   std::filesystem::path dataDir;
@@ -194,12 +196,12 @@ int run(const Options& options) {
   std::string why;
   std::unique_ptr<engine::RenderSystem> render =
       engine::createHeadlessRenderer(world, !options.screenshots.empty(), &why);
-  engine::Viewport view = render->viewport();
-  services->input.setScreenSize({static_cast<float>(view.outputWidth), static_cast<float>(view.outputHeight)});
   if (!render) {
     std::cerr << "pawparade-sim: cannot draw the screenshots: " << why << "\n";
     return 2;
   }
+  engine::Viewport view = render->viewport();
+  services->input.setScreenSize({static_cast<float>(view.outputWidth), static_cast<float>(view.outputHeight)});
 
   engine::LoadResult loaded = world.loadScene(options.scene);
   if (!loaded) {

@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::filesystem::path> dump;
   std::vector<Screenshot> screenshots;
   bool quiet = false;
+  bool verbose = false;  // the console shows debug lines too
   bool help = false;
 };
 

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug: progress lines of scripted scenes and sounds, for authors; the console shows them only
+// when asked (--verbose). Captures and the runner's dump keep every level.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 [[nodiscard]] std::string_view logLevelName(LogLevel level);
 
@@ -40,12 +42,14 @@ class LogCapture {
 
 class Log {
  public:
+  static void debug(std::string_view text) { write(LogLevel::Debug, text); }
   static void info(std::string_view text) { write(LogLevel::Info, text); }
   static void warning(std::string_view text) { write(LogLevel::Warning, text); }
   static void error(std::string_view text) { write(LogLevel::Error, text); }
   static void write(LogLevel level, std::string_view text);
 
-  // The console sink writes to stderr; the runner turns it off with --quiet.
+  // The console sink writes to stderr from Info up; the runner turns it off with --quiet, and
+  // --verbose lowers it to Debug.
   static void setConsoleEnabled(bool enabled);
   static void setConsoleMinimumLevel(LogLevel level);
 
