@@ -154,10 +154,7 @@ void GameManager::update() {
   float dt = world().time().deltaTime;
   if (vibrationTime > 0) vibrationTime -= dt;
   else if (vibrationStart) vibrationStart = false;
-  if (isStart) {
-    if (playTime < kMaxPlayTime) playTime += dt;
-    else playTime = kMaxPlayTime;
-  }
+  if (isStart) playClock_.advance(playTime, dt, kMaxPlayTime);
 }
 
 }  // namespace Game

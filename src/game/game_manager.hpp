@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/math.hpp"
+#include "game/play_clock.hpp"
 #include "game/scene_singleton.hpp"
 
 namespace Game {
@@ -139,6 +140,8 @@ class GameManager : public SceneSingleton<GameManager> {
   // An id from scene data outside its table is an authoring mistake: logged, and ignored.
   bool inRange(const char* table, int index, int size) const;
   void vibrateDevice();
+
+  PlayClock playClock_;  // counts playTime exactly; the field stays what the game reads and saves
 };
 
 }  // namespace Game

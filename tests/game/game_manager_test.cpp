@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/input.hpp"
 #include "game/game_manager.hpp"
 #include "world_fixture.hpp"
@@ -93,6 +95,27 @@ TEST_F(GameState, RankingBackLogWaterWeightAndGameOvers) {
   EXPECT_EQ(game().gameOverNumber, GameManager::kMaxGameOvers);
 }
 
+// 999 hours at 60 frames a second, frame by frame. A float sum drifted by percents and stopped
+// growing near 146 hours, so the cap was never reached.
+TEST(PlayClock, CountsEveryFrameOfA999HourGameAndStopsAtTheCap) {
+  Game::PlayClock clock;
+  float seconds = 0;
+  const float dt = 1.0f / 60;
+  const double step = dt;  // what each frame adds; frames × step is exact in a double here
+  const auto capFrames = static_cast<std::int64_t>(std::ceil(GameManager::kMaxPlayTime / step));
+  for (std::int64_t frame = 1; frame <= capFrames; ++frame) {
+    clock.advance(seconds, dt, GameManager::kMaxPlayTime);
+    if (frame % (60 * 3600 * 50) == 0 || frame == capFrames - 1) {
+      ASSERT_EQ(seconds, static_cast<float>(frame * step)) << "after " << frame << " frames";
+    }
+  }
+  EXPECT_GE(seconds, GameManager::kMaxPlayTime);
+  clock.advance(seconds, dt, GameManager::kMaxPlayTime);
+  EXPECT_EQ(seconds, GameManager::kMaxPlayTime);
+  clock.advance(seconds, dt, GameManager::kMaxPlayTime);
+  EXPECT_EQ(seconds, GameManager::kMaxPlayTime);
+}
+
 TEST_F(GameState, PlayTimeRunsOnlyAfterStartAndVibrationCountsDown) {
   GameManager& g = game();
   step(10);
@@ -103,6 +126,9 @@ TEST_F(GameState, PlayTimeRunsOnlyAfterStartAndVibrationCountsDown) {
   g.playTime = GameManager::kMaxPlayTime - 0.001f;
   step(2);
   EXPECT_EQ(g.playTime, GameManager::kMaxPlayTime);
+  g.playTime = 7200.5f;  // a loaded save: the count goes on from it
+  step(60);
+  EXPECT_NEAR(g.playTime, 7201.5f, 1e-3);
 
   g.Vibrate(0.5f, 0, 0);
   EXPECT_TRUE(g.vibrationStart);
