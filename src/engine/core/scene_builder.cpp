@@ -1,4 +1,5 @@
 #include "engine/core/scene_builder.hpp"
+#include "engine/core/json_text.hpp"
 
 #include <fstream>
 #include <set>
@@ -30,18 +31,15 @@ std::string lineAndColumn(const std::string& text, std::size_t byte) {
 }
 
 bool parseJson(const std::string& text, const std::string& file, Json& out, std::vector<LoadError>& errors) {
-  try {
-    out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    return true;
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line …: "
-    if (auto colon = what.find(": ", what.find("parse error")); colon != std::string::npos)
-      what = what.substr(colon + 2);
-    std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    errors.push_back({file, "", "", "malformed JSON at " + lineAndColumn(text, at) + ": " + what});
+  JsonFailure failure;
+  std::optional<Json> parsed = parseContentJson<Json>(text, failure);
+  if (!parsed) {
+    errors.push_back({file, "", "",
+                      "malformed JSON at " + lineAndColumn(text, failure.offset) + ": " + failure.message});
     return false;
   }
+  out = std::move(*parsed);
+  return true;
 }
 
 class Builder {

@@ -1,4 +1,5 @@
 #include "engine/input/input_bindings.hpp"
+#include "engine/core/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -113,8 +114,10 @@ std::optional<InputBindings> InputBindings::parse(std::string_view text, std::st
     error = std::string(source) + ": " + (where.empty() ? "" : where + ": ") + why;
     return std::nullopt;
   };
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return fail("", "not valid JSON");
+  JsonFailure failure;
+  std::optional<Json> parsed = parseContentJson<Json>(text, failure);
+  if (!parsed) return fail("", "not valid JSON: " + failure.message);
+  const Json& doc = *parsed;
   if (!doc.is_object()) return fail("", "expected an object with \"actions\"");
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "actions") return fail(it.key(), "unknown field");

@@ -1,4 +1,5 @@
 #include "engine/remote/remote_config.hpp"
+#include "engine/core/json_text.hpp"
 
 #include <curl/curl.h>
 
@@ -148,11 +149,13 @@ RemoteConfig::FetchResult RemoteConfig::download(std::string url, RemoteConfigSe
 }
 
 std::optional<ConfigValues> RemoteConfig::parseAnswer(std::string_view body, std::string& why) {
-  auto json = nlohmann::json::parse(body, nullptr, false);
-  if (json.is_discarded()) {
-    why = "the answer is not JSON";
+  JsonFailure failure;
+  std::optional<nlohmann::json> parsed = parseContentJson<nlohmann::json>(body, failure);
+  if (!parsed) {
+    why = "the answer is not JSON: " + failure.message;
     return std::nullopt;
   }
+  const nlohmann::json& json = *parsed;
   if (!json.is_object()) {
     why = "the answer is not a JSON object";
     return std::nullopt;

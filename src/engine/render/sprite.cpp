@@ -1,4 +1,5 @@
 #include "engine/render/sprite.hpp"
+#include "engine/core/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 #include <set>
@@ -33,12 +34,10 @@ bool readBorder(const Json& j, SpriteBorder& out) {
 }
 
 std::optional<Json> parseJson(std::string_view text, const std::string& file, std::string& why) {
-  try {
-    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    why = file + ": malformed JSON: " + e.what();
-    return std::nullopt;
-  }
+  JsonFailure failure;
+  std::optional<Json> parsed = parseContentJson<Json>(text, failure);
+  if (!parsed) why = file + ": malformed JSON: " + failure.message;
+  return parsed;
 }
 
 std::string formatName(const std::string& pattern, int index) {

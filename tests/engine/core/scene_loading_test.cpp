@@ -190,6 +190,16 @@ struct BadFile {
 
 void PrintTo(const BadFile& b, std::ostream* os) { *os << b.what; }
 
+// Ten thousand nested children: the builder walks them recursively.
+const std::string kDeepScene = [] {
+  std::string open, close;
+  for (int i = 0; i < 10000; ++i) {
+    open += R"({"name": "N", "children": [)";
+    close += "]}";
+  }
+  return R"({"objects": [)" + open + close + "]}";
+}();
+
 class BadFiles : public SceneLoading, public testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFiles, AreReportedWithPlaceAndReasonAndBuildNothing) {
@@ -215,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
     Loader, BadFiles,
     testing::Values(
         BadFile{"malformed JSON", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}", "", "", "malformed JSON at line 2"},
+        BadFile{"a number too large for a double",
+                R"({"objects": [{"name": "A", "transform": {"position": [1e309, 0, 0]}}]})", "", "",
+                "number overflow parsing '1e309'"},
+        BadFile{"nested too deep", kDeepScene.c_str(), "", "", "nested more than 256 levels deep"},
         BadFile{"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Test.Nope"}]}]})", "A",
                 "components[0].type", "unknown component type \"Test.Nope\""},
         BadFile{"unknown field",

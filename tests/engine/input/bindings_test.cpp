@@ -29,12 +29,14 @@ TEST(InputBindings, WrittenTablesReadBack) {
 }
 
 TEST(InputBindings, ErrorsSayWhereAndWhy) {
+  const std::string deep = R"({"actions": )" + std::string(1000, '[') + std::string(1000, ']') + "}";
   struct Case {
     const char* text;
     const char* message;
   };
   const Case cases[] = {
-      {"[1, 2", "t.json: not valid JSON"},
+      {"[1, 2", "t.json: not valid JSON: syntax error while parsing array - unexpected end of input; expected ']'"},
+      {deep.c_str(), "t.json: not valid JSON: nested more than 256 levels deep"},
       {"[]", "t.json: expected an object with \"actions\""},
       {R"({"actions": [], "extra": 1})", "t.json: extra: unknown field"},
       {R"({"actions": [{"name": "A", "type": "button", "bindings": ["Key/Zed"]}]})",

@@ -168,7 +168,8 @@ TEST_F(RemoteConfigTest, BadAnswersAreLoggedAndFallBack) {
     std::string error;
   };
   const Case cases[] = {
-      {"not JSON", "/config", 200, "<html>hello</html>", "the answer is not JSON"},
+      {"not JSON", "/config", 200, "<html>hello</html>",
+       "the answer is not JSON: syntax error while parsing value - invalid literal; last read: '<'"},
       {"not an object", "/config", 200, R"(["1.0.0"])", "the answer is not a JSON object"},
       {"not strings", "/config", 200, R"({"Version": 105})", "the value of \"Version\" is not a string"},
       {"over-long", "/config", 200, "{\"Pad\": \"" + std::string(70 * 1024, 'x') + "\"}",

@@ -147,6 +147,7 @@ TEST_F(Animation, FramesDriveAUiImageToo) {
 }
 
 TEST_F(Animation, BadTablesSayWhereTheyAreWrong) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
   struct Case {
     const char* text;
     const char* where;
@@ -162,6 +163,8 @@ TEST_F(Animation, BadTablesSayWhereTheyAreWrong) {
       {R"({"states": {"A": {"length": 1}}, "defaultState": "B"})", "defaultState"},
       {R"({"states": {"A": {"frames": ["../../etc/passwd"]}}})", "states.A.frames[0]"},
       {R"({"states": )", "malformed"},
+      {R"({"states": {"A": {"length": 1e309}}})", "number overflow"},
+      {deep.c_str(), "nested more than 256"},
   };
   for (const Case& c : cases) {
     std::string why;

@@ -101,6 +101,7 @@ TEST_F(SpriteAssets, BadSheetsSayWhereTheyAreWrong) {
     const char* where;
   } cases[] = {
       {"Malformed", R"({"grid": )", "malformed JSON"},
+      {"HugeNumber", R"({"image": "Base.png", "grid": {"cell": [-88E888888888, 8]}})", "number overflow"},
       {"NoFrames", R"({"image": "Base.png"})", "no frames"},
       {"Outside", R"({"image": "Base.png", "frames": [{"name": "a", "rect": [16, 16, 32, 8]}]})",
        "frames[0].rect"},

@@ -1,4 +1,5 @@
 #include "engine/render/animation/animation_table.hpp"
+#include "engine/core/json_text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -274,13 +275,13 @@ std::unique_ptr<AnimationTable> AnimationTable::parse(std::string_view text,
                                                       const std::string& file, Assets& assets,
                                                       std::string& why) {
   (void)kLoader;
-  Json j;
-  try {
-    j = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    why = file + ": malformed JSON: " + e.what();
+  JsonFailure failure;
+  std::optional<Json> parsed = parseContentJson<Json>(text, failure);
+  if (!parsed) {
+    why = file + ": malformed JSON: " + failure.message;
     return nullptr;
   }
+  const Json& j = *parsed;
   auto table = std::make_unique<AnimationTable>();
   Parser p(file, assets, why);
   if (!p.parse(j, *table)) return nullptr;
