@@ -8,7 +8,9 @@
 // Ref<Transform>, Ref<SomeComponent> (scene paths) and Ref<SomeAsset> (asset paths).
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -185,8 +187,8 @@ struct FieldIO<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, b
       d = static_cast<long double>(j.get<long long>());
     } else if (j.is_number_float()) {
       d = static_cast<long double>(j.get<double>());
-      if (d != static_cast<long double>(static_cast<long long>(d)))
-        return c.error("expected a whole number, found " + j.dump());
+      // Checked without converting: a float beyond long long's range would make that undefined.
+      if (std::trunc(d) != d) return c.error("expected a whole number, found " + j.dump());
     } else {
       return c.error("expected a whole number, found " + detail::jsonTypeName(j));
     }

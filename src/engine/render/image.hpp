@@ -12,6 +12,9 @@
 
 namespace engine {
 
+// The largest width or height of an image the game loads; larger ones are refused unread.
+inline constexpr int kMaxImageSide = 16384;
+
 struct Rgba8 {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
   constexpr bool operator==(const Rgba8&) const = default;

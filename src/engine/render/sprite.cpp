@@ -1,6 +1,8 @@
 #include "engine/render/sprite.hpp"
 #include "engine/core/json_text.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -277,8 +279,10 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
     return fail("pivot", "expected [x, y]");
 
   const int iw = image->width(), ih = image->height();
+  // In 64 bits: a rectangle near the int range must not wrap round and pass.
   auto inside = [&](PixelRect r) {
-    return r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= iw && r.y + r.h <= ih;
+    return r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && std::int64_t{r.x} + r.w <= iw &&
+           std::int64_t{r.y} + r.h <= ih;
   };
   auto sizeText = std::to_string(iw) + "×" + std::to_string(ih);
   std::vector<Frame> frames;
@@ -286,13 +290,19 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
 
   if (auto g = j.find("grid"); g != j.end()) {
     if (!g->is_object()) return fail("grid", "expected an object");
+    // Whole pixels within the largest image there can be; gaps are never negative, so a step
+    // from one cell to the next is at least one pixel.
     Vector2 cell, offset, spacing;
-    if (!g->contains("cell") || !readVector2((*g)["cell"], cell) || cell.x < 1 || cell.y < 1)
-      return fail("grid.cell", "expected [width, height] of at least 1");
-    if (g->contains("offset") && !readVector2((*g)["offset"], offset))
-      return fail("grid.offset", "expected [x, y]");
-    if (g->contains("spacing") && !readVector2((*g)["spacing"], spacing))
-      return fail("grid.spacing", "expected [x, y]");
+    auto pixels = [](Vector2 v, float least) {
+      return v.x >= least && v.y >= least && v.x <= kMaxImageSide && v.y <= kMaxImageSide &&
+             std::trunc(v.x) == v.x && std::trunc(v.y) == v.y;
+    };
+    if (!g->contains("cell") || !readVector2((*g)["cell"], cell) || !pixels(cell, 1))
+      return fail("grid.cell", "expected [width, height] in whole pixels of at least 1");
+    if (g->contains("offset") && (!readVector2((*g)["offset"], offset) || !pixels(offset, 0)))
+      return fail("grid.offset", "expected [x, y] in whole pixels of at least 0");
+    if (g->contains("spacing") && (!readVector2((*g)["spacing"], spacing) || !pixels(spacing, 0)))
+      return fail("grid.spacing", "expected [x, y] in whole pixels of at least 0");
     int cw = static_cast<int>(cell.x), ch = static_cast<int>(cell.y);
     int sx = static_cast<int>(spacing.x), sy = static_cast<int>(spacing.y);
     int ox = static_cast<int>(offset.x), oy = static_cast<int>(offset.y);
@@ -303,13 +313,15 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
     for (auto it = g->begin(); it != g->end(); ++it) {
       const std::string& k = it.key();
       if (k == "cell" || k == "offset" || k == "spacing") continue;
+      auto positive = [&] {
+        return it->is_number_integer() && it->get<long long>() >= 1 &&
+               it->get<long long>() <= kMaxImageSide;
+      };
       if (k == "columns") {
-        if (!it->is_number_integer() || it->get<int>() < 1)
-          return fail("grid.columns", "expected a whole number ≥ 1");
+        if (!positive()) return fail("grid.columns", "expected a whole number from 1 to 16384");
         columns = it->get<int>();
       } else if (k == "count") {
-        if (!it->is_number_integer() || it->get<int>() < 1)
-          return fail("grid.count", "expected a whole number ≥ 1");
+        if (!positive()) return fail("grid.count", "expected a whole number from 1 to 16384");
         count = it->get<int>();
       } else if (k == "name") {
         if (!it->is_string()) return fail("grid.name", "expected a pattern such as \"walk_{0}\"");
@@ -349,9 +361,10 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
             return fail(where + ".rect", "expected [x, y, width, height]");
           int v[4];
           for (int n = 0; n < 4; ++n) {
-            if (!(*it)[n].is_number_integer())
-              return fail(where + ".rect", "expected whole numbers");
-            v[n] = (*it)[n].get<int>();
+            const Json& e = (*it)[n];
+            if (!e.is_number_integer() || e.get<long long>() < 0 || e.get<long long>() > kMaxImageSide)
+              return fail(where + ".rect", "expected whole numbers from 0 to 16384");
+            v[n] = e.get<int>();
           }
           fr.rect = {v[0], v[1], v[2], v[3]};
         } else if (k == "pivot") {

@@ -112,6 +112,14 @@ TEST_F(SpriteAssets, BadSheetsSayWhereTheyAreWrong) {
       {"Escape", R"({"image": "../Secret.png", "grid": {"cell": [8, 8]}})", "plain file name"},
       {"NoImage", R"({"image": "Gone.png", "grid": {"cell": [8, 8]}})", "Gone.png"},
       {"GridTooBig", R"({"image": "Base.png", "grid": {"cell": [8, 8], "count": 17}})", "cell 16"},
+      {"SpacingCancelsTheCell", R"({"image": "Base.png", "grid": {"cell": [8, 8], "spacing": [-8, 0]}})",
+       "grid.spacing"},
+      {"FractionalCell", R"({"image": "Base.png", "grid": {"cell": [8.5, 8]}})", "grid.cell"},
+      {"RectNearTheIntLimit",
+       R"({"image": "Base.png", "frames": [{"name": "a", "rect": [2147483640, 0, 16, 16]}]})",
+       "frames[0].rect"},
+      {"HugeColumns", R"({"image": "Base.png", "grid": {"cell": [8, 8], "columns": 4294967297}})",
+       "grid.columns"},
   };
   for (const Case& c : cases) {
     dir.write(std::string("Sheets/") + c.name + ".sheet.json", c.text);
