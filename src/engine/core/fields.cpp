@@ -29,12 +29,19 @@ std::string jsonTypeName(const Json& j) {
   }
 }
 
+bool readFloat(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool readFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount) {
   if (j.is_array()) {
     if (j.size() < minCount || j.size() > maxCount) return false;
     for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
+      if (!readFloat(j[i], out[i])) return false;
     }
     return true;
   }
@@ -44,8 +51,7 @@ bool readFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
     for (std::size_t i = 0; i < maxCount; ++i) {
       auto it = j.find(kNames[i]);
       if (it == j.end()) continue;
-      if (!it->is_number()) return false;
-      out[i] = it->get<float>();
+      if (!readFloat(*it, out[i])) return false;
       ++found;
     }
     return found >= minCount && found == j.size();

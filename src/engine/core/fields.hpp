@@ -162,6 +162,8 @@ void visitFields(const T& t, V& v) {
 
 namespace detail {
 std::string jsonTypeName(const Json& j);
+// A number that fits a float: 1e39 is a valid double but would turn into infinity.
+bool readFloat(const Json& j, float& out);
 bool readFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount);
 std::optional<Color> parseColor(const Json& j);
 Json writeRefPath(const Object* target);
@@ -205,7 +207,11 @@ template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(const Json& j, T& v, FieldReadContext& c) {
     if (!j.is_number()) return c.error("expected a number, found " + detail::jsonTypeName(j));
-    v = j.get<T>();
+    if constexpr (std::is_same_v<T, float>) {
+      if (!detail::readFloat(j, v)) return c.error("number out of range: " + j.dump());
+    } else {
+      v = j.get<T>();
+    }
   }
   static Json write(T v) { return v; }
   static void remap(T&, const RefRemap&) {}

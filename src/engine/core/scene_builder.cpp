@@ -148,7 +148,8 @@ class Builder {
     }
     if (auto it = j.find("rotation"); it != j.end()) {
       if (it->is_number()) {
-        t.setLocalEulerAngles({0, 0, it->get<float>()});
+        if (!detail::readFloat(*it, f[0])) error(path, "rotation", "number out of range");
+        else t.setLocalEulerAngles({0, 0, f[0]});
       } else {
         f[2] = 0;
         if (!detail::readFloats(*it, f, 3, 3)) error(path, "rotation", "expected degrees about z, or [x, y, z]");
@@ -157,8 +158,8 @@ class Builder {
     }
     if (auto it = j.find("scale"); it != j.end()) {
       if (it->is_number()) {
-        float s = it->get<float>();
-        t.setLocalScale({s, s, s});
+        if (!detail::readFloat(*it, f[0])) error(path, "scale", "number out of range");
+        else t.setLocalScale({f[0], f[0], f[0]});
       } else {
         f[2] = 1;
         if (!detail::readFloats(*it, f, 2, 3)) error(path, "scale", "expected a number, [x, y] or [x, y, z]");
