@@ -107,6 +107,7 @@ void GameManager::DataSave(engine::Vector3 savePos, bool plusSaveNum) {
   setInt("GOT", gameOverNumber);
   lastDate = dateArray(world().localTime());
   for (std::size_t i = 0; i < 6; ++i) setInt(key("LSD", i), lastDate[i]);
+  for (std::size_t i = 0; i < 6; ++i) setInt(key("FSD", i), firstStartupDate[i]);
   flush(s);  // one flush, one transaction: a crash midway leaves the previous save whole
 }
 
@@ -127,9 +128,12 @@ void GameManager::SetLanguage(int languageId) {
   flush(s);
 }
 
+// Over a saved game (a new game chosen on the title) the date waits for the new game's first
+// save: a player who quits before it keeps the old save whole, date included.
 void GameManager::SetFirstStartupDate() {
   firstStartupDate = startupDate;
   engine::PreferenceStore* s = storeOf(world());
+  if (s && s->getInt("ST", 0) > 0) return;
   for (std::size_t i = 0; i < 6; ++i)
     if (s) s->setInt(key("FSD", i), firstStartupDate[i]);
   flush(s);

@@ -113,16 +113,28 @@ TEST_F(SaveData, ANewGameClearsMemoryButNotTheStoreUntilSaved) {
   g.FragSet(1, true);
   g.SetOneWeekScore(10);
   g.DataSave({0, 0, 0}, true);
-  g.DataReset();
-  EXPECT_FALSE(g.flagID[1]);
-  EXPECT_EQ(g.saveNumber, 0);
-  EXPECT_THAT(g.oneWeekScore, Each(50));
-  restart();  // quit before any save of the new game
+  now_ = {2027, 3, 4, 5, 6, 7};
+  restart();
+  // The title's new game: reset, then the first start date of the new game.
+  game().DataReset();
+  game().SetFirstStartupDate();
+  EXPECT_FALSE(game().flagID[1]);
+  EXPECT_EQ(game().saveNumber, 0);
+  EXPECT_THAT(game().oneWeekScore, Each(50));
+  EXPECT_THAT(game().firstStartupDate, ElementsAre(2027, 3, 4, 5, 6, 7));
+  restart();  // quit before any save of the new game: the old save is whole, its date too
   GameManager& h = game();
   EXPECT_EQ(h.saveNumber, 1);
   EXPECT_THAT(h.oneWeekScore, Each(50));
+  EXPECT_THAT(h.firstStartupDate, ElementsAre(2026, 12, 24, 9, 30, 15));
   h.DataLoad();
   EXPECT_TRUE(h.flagID[1]);
+
+  h.DataReset();  // a new game again, saved this time: its date goes with the save
+  h.SetFirstStartupDate();
+  h.DataSave({0, 0, 0}, true);
+  restart();
+  EXPECT_THAT(game().firstStartupDate, ElementsAre(2027, 3, 4, 5, 6, 7));
 }
 
 TEST_F(SaveData, OptionsLanguageAndFirstStartupDateAreStoredAtOnce) {
