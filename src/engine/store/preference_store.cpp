@@ -88,6 +88,23 @@ bool PreferenceStore::openDatabase(std::string& why, bool& unreadable) {
   }
   sqlite3_busy_timeout(db_, 2000);
   sqlite3_extended_result_codes(db_, 1);
+  // Another program's database is left alone (and moved aside by the caller): adding our table
+  // to it would hide that the store is not ours. Checked before any pragma writes to the file.
+  {
+    Statement tables(db_,
+                     "SELECT count(*), coalesce(sum(name = 'preferences'), 0) FROM sqlite_master "
+                     "WHERE type = 'table'");
+    if (!tables.ok() || sqlite3_step(tables.get()) != SQLITE_ROW) {
+      why = sqlite3_errmsg(db_);
+      unreadable = isUnreadable(sqlite3_extended_errcode(db_));
+      return false;
+    }
+    if (sqlite3_column_int64(tables.get(), 0) > 0 && sqlite3_column_int64(tables.get(), 1) == 0) {
+      why = "a database without the preferences table";
+      unreadable = true;
+      return false;
+    }
+  }
   // A rollback journal with full syncs: a commit is on disk when flush() returns, and a kill at
   // any moment leaves the old or the new set (the journal is rolled back on the next open).
   const char* setup =

@@ -3,6 +3,7 @@
 #include "engine/store/preference_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
@@ -117,6 +118,13 @@ TEST_F(StoreTest, NothingReachesTheFileBeforeAFlush) {
   EXPECT_EQ(after.size(), 1u);
 }
 
+void makeDatabase(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
 TEST_F(StoreTest, AFileThatIsNoDatabaseIsMovedAsideAndAFreshStoreStarts) {
   const std::string garbage = "this is not a database, it is a shopping list\n";
   struct Case {
@@ -130,13 +138,11 @@ TEST_F(StoreTest, AFileThatIsNoDatabaseIsMovedAsideAndAFreshStoreStarts) {
          std::string head("SQLite format 3\0", 16);
          std::ofstream(f, std::ios::binary) << head << std::string(200, '\x7f');
        }},
-      {"foreign table",
+      {"a table of that name with other columns",
+       [&](const std::filesystem::path& f) { makeDatabase(f, "CREATE TABLE preferences (id INTEGER)"); }},
+      {"another program's database",
        [&](const std::filesystem::path& f) {
-         std::filesystem::remove(f);
-         std::string cmd = "sqlite3 '" + f.string() + "' 'CREATE TABLE preferences (id INTEGER)' 2>/dev/null";
-         if (std::system(cmd.c_str()) != 0) {  // no sqlite3 tool: a table-less copy says the same
-           std::ofstream(f, std::ios::binary) << garbage;
-         }
+         makeDatabase(f, "CREATE TABLE orders (id INTEGER, item TEXT); INSERT INTO orders VALUES (1, 'tea')");
        }},
   };
   for (const auto& c : cases) {
