@@ -144,6 +144,40 @@ std::vector<std::string> breakLines(TTF_Font* f, const std::string& text, int wi
   return lines;
 }
 
+TextLayout layoutText(TTF_Font* f, const std::string& text, const TextStyle& style, int boxW,
+                      int boxH) {
+  TextLayout out;
+  out.lineSkip =
+      std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(f) * style.lineSpacing)));
+  out.lineHeight = TTF_FontHeight(f);
+  // Past a few screens of text the rest could never show; keep the work and the texture small.
+  const std::size_t maxLines = static_cast<std::size_t>(std::max(1, kMaxTextHeight / out.lineSkip));
+  out.lines = breakLines(f, text, style.wrap ? boxW : 0, maxLines);
+  out.linesShown = out.lines.size();
+  if (style.truncate && boxH > 0 && !out.lines.empty()) {
+    // The first line always shows, even in a box lower than the font's line.
+    std::size_t fit = 1;
+    while (fit < out.lines.size() && static_cast<int>(fit) * out.lineSkip + out.lineHeight <= boxH)
+      ++fit;
+    out.linesShown = fit;
+  }
+  out.widths.reserve(out.lines.size());
+  for (const std::string& l : out.lines) {
+    int w = 0, h = 0;
+    if (!l.empty() && TTF_SizeUTF8(f, l.c_str(), &w, &h) != 0) w = 0;
+    out.widths.push_back(w);
+  }
+  return out;
+}
+
+int pixelSizeFor(const TextStyle& style, float scale) {
+  // Sizes beyond this only cost memory (a label is at most a screen high).
+  constexpr int kMaxPixelSize = 512;
+  float wanted = style.fontSize * scale;
+  return std::isfinite(wanted) ? std::clamp(static_cast<int>(std::lround(wanted)), 1, kMaxPixelSize)
+                               : 1;
+}
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) Log::error(std::string("text: SDL_ttf cannot start: ") + TTF_GetError());
@@ -190,17 +224,10 @@ bool TextRenderer::make(Entry& e, TTF_Font* f, const std::string& text, int boxW
   if (e.texture) SDL_DestroyTexture(e.texture);
   e.texture = nullptr;
   e.width = e.height = 0;
-  int skip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(f) * e.style.lineSpacing)));
-  int lineH = TTF_FontHeight(f);
-  // Past a few screens of text the rest could never show; keep the work and the texture small.
-  const std::size_t maxLines = static_cast<std::size_t>(std::max(1, kMaxTextHeight / skip));
-  std::vector<std::string> lines = breakLines(f, text, e.style.wrap ? boxW : 0, maxLines);
-  if (e.style.truncate && boxH > 0) {
-    // The first line always shows, even in a box lower than the font's line.
-    std::size_t fit = 1;
-    while (fit < lines.size() && static_cast<int>(fit) * skip + lineH <= boxH) ++fit;
-    lines.resize(fit);
-  }
+  TextLayout laid = layoutText(f, text, e.style, boxW, boxH);
+  const int skip = laid.lineSkip, lineH = laid.lineHeight;
+  std::vector<std::string> lines = std::move(laid.lines);
+  lines.resize(laid.linesShown);
   if (lines.empty()) return true;
   std::vector<SDL_Surface*> rendered;
   int maxW = 0;
@@ -249,12 +276,7 @@ bool TextRenderer::draw(const TextDraw& t) {
   int boxX = static_cast<int>(std::lround(x0)), boxY = static_cast<int>(std::lround(y0));
   int boxW = static_cast<int>(std::lround(x1)) - boxX,
       boxH = static_cast<int>(std::lround(y1)) - boxY;
-  // Sizes beyond this only cost memory (a label is at most a screen high).
-  constexpr int kMaxPixelSize = 512;
-  float wanted = t.style->fontSize * t.scale;
-  int pixelSize = std::isfinite(wanted)
-                      ? std::clamp(static_cast<int>(std::lround(wanted)), 1, kMaxPixelSize)
-                      : 1;
+  int pixelSize = pixelSizeFor(*t.style, t.scale);
 
   std::uint64_t key = (std::uint64_t(t.owner.index) << 32) | t.owner.generation;
   Entry& e = cache_[key];
@@ -287,6 +309,21 @@ bool TextRenderer::draw(const TextDraw& t) {
   return made;
 }
 
+std::optional<TextLayout> TextRenderer::layout(const std::string& text, const TextStyle& style,
+                                               int pixelSize, int boxW, int boxH,
+                                               const std::string& objectPath) {
+  TTF_Font* f = font(style.family, pixelSize, objectPath);
+  if (!f) return std::nullopt;
+  return layoutText(f, text, style, boxW, boxH);
+}
+
+std::optional<bool> TextRenderer::hasGlyph(const std::string& family, char32_t c) {
+  // Whether a glyph exists does not depend on the size.
+  TTF_Font* f = font(family, 16, "glyph check");
+  if (!f) return std::nullopt;
+  return TTF_GlyphIsProvided32(f, c) != 0;
+}
+
 void TextRenderer::endFrame() {
   ++frame_;
   if (frame_ % 120 != 0) return;
@@ -301,3 +338,34 @@ void TextRenderer::endFrame() {
 }
 
 }  // namespace engine::sdl
+
+namespace engine {
+
+struct TextMeasurer::Impl {
+  sdl::TextRenderer renderer{nullptr};
+};
+
+TextMeasurer::TextMeasurer() : impl_(std::make_unique<Impl>()) {}
+TextMeasurer::~TextMeasurer() = default;
+
+std::optional<TextLayout> TextMeasurer::layout(const std::string& text, const TextStyle& style,
+                                               int boxW, int boxH) {
+  return impl_->renderer.layout(text, style, sdl::pixelSizeFor(style, 1), boxW, boxH,
+                                "text measurer");
+}
+
+std::optional<std::vector<char32_t>> TextMeasurer::missingGlyphs(const std::string& text,
+                                                                 const std::string& family) {
+  std::vector<char32_t> missing;
+  for (std::size_t i = 0; i < text.size(); i += sdl::charLength(text, i)) {
+    char32_t c = sdl::decode(text, i);
+    if (c == U'\n' || c == U'\r') continue;
+    if (std::find(missing.begin(), missing.end(), c) != missing.end()) continue;
+    std::optional<bool> has = impl_->renderer.hasGlyph(family, c);
+    if (!has) return std::nullopt;
+    if (!*has) missing.push_back(c);
+  }
+  return missing;
+}
+
+}  // namespace engine

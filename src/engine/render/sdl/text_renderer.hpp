@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/render/render_backend.hpp"
+#include "engine/render/ui/text.hpp"
 
 namespace engine::sdl {
 
@@ -39,8 +40,17 @@ inline constexpr int kMaxTextHeight = 4096;
 [[nodiscard]] std::vector<std::string> breakLines(TTF_Font* font, const std::string& text,
                                                   int width, std::size_t maxLines);
 
+// The lines of `text` in a box of boxW × boxH pixels as draw() makes them: wrapped at boxW when
+// the style wraps, and as many shown as fit boxH when it truncates (the first always shows).
+[[nodiscard]] TextLayout layoutText(TTF_Font* font, const std::string& text, const TextStyle& style,
+                                    int boxW, int boxH);
+
+// The font size in pixels for a style drawn at `scale` canvas pixels per unit.
+[[nodiscard]] int pixelSizeFor(const TextStyle& style, float scale);
+
 class TextRenderer {
  public:
+  // The renderer is needed only to draw; null serves layout() and hasGlyph().
   explicit TextRenderer(SDL_Renderer* renderer);
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
@@ -50,6 +60,14 @@ class TextRenderer {
   bool draw(const TextDraw& t);
   // Drops labels not drawn for a while (their objects are likely gone).
   void endFrame();
+
+  // What draw() would lay out, with the same font; nothing when the font is missing (logged
+  // with objectPath, as when drawing).
+  [[nodiscard]] std::optional<TextLayout> layout(const std::string& text, const TextStyle& style,
+                                                 int pixelSize, int boxW, int boxH,
+                                                 const std::string& objectPath);
+  // Whether the family's font has a glyph for `c`; nothing when there is no font.
+  [[nodiscard]] std::optional<bool> hasGlyph(const std::string& family, char32_t c);
 
  private:
   struct Entry {
