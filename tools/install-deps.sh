@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev
   libcurl4-openssl-dev libfontconfig-dev fonts-noto-cjk libcpp-httplib-dev
-  libvorbis-dev zlib1g-dev
+  libvorbis-dev zlib1g-dev libx11-dev libxtst-dev
   xvfb xauth
 )
 

@@ -27,6 +27,8 @@ std::string usage() {
          "  --fullscreen           start fullscreen (F11 or Alt+Enter toggle it)\n"
          "  --software             draw with SDL's software renderer\n"
          "  --offscreen            no window (chosen by itself when there is no display)\n"
+         "  --keep-running         do not pause while the window is minimised or not focused\n"
+         "  --verbose              print the debug lines too (event steps, sounds)\n"
          "  --frames N             quit after N frames\n"
          "  --screenshot F:PATH    save a PNG of frame F (repeatable)\n";
 }
@@ -55,6 +57,10 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
       o.software = true;
     } else if (a == "--offscreen") {
       o.offscreen = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--keep-running") {
+      o.pauseWhenInactive = false;
     } else if (a == "--assets" || a == "--data-dir" || a == "--scene-file") {
       const std::string* v = value();
       if (!v) return std::nullopt;

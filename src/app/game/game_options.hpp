@@ -22,6 +22,8 @@ struct Options {
   bool offscreen = false;
   bool fullscreen = false;
   bool software = false;
+  bool verbose = false;           // the console shows debug lines too
+  bool pauseWhenInactive = true;  // --keep-running turns it off
   std::optional<std::uint64_t> frames;  // stop after this many frames
   std::vector<Shot> screenshots;
   bool help = false;

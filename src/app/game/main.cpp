@@ -40,7 +40,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  engine::Log::setConsoleMinimumLevel(options->verbose ? engine::LogLevel::Debug
+                                                      : engine::LogLevel::Info);
+
   engine::sdl::ShellOptions shellOptions;
+  shellOptions.pauseWhenInactive = options->pauseWhenInactive;
   shellOptions.offscreen = options->offscreen;
   shellOptions.fullscreen = options->fullscreen;
   shellOptions.software = options->software;
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dataFolder, ec);
   auto services = app::Services::headless({dataFolder, ""});
   services->mixer = std::make_unique<engine::SdlMixer>();
+  engine::AudioMixer* mixer = services->mixer.get();
+  shell->onPauseChanged([mixer](bool paused) { mixer->setSuspended(paused); });
 
   int status = 0;
   {
@@ -99,6 +105,12 @@ int main(int argc, char** argv) {
     } else {
       std::uint64_t frame = 0;
       while (shell->pumpEvents() && !world.quitRequested()) {
+        if (shell->paused()) {
+          // Away: nothing moves, the sound is held; the last picture stays in the window.
+          render->presentAgain();
+          shell->waitForEvents();
+          continue;
+        }
         world.step(frame == 0 ? 1.0f / 60 : shell->frameSeconds());
         ++frame;
         for (const auto& s : options->screenshots) {

@@ -46,7 +46,15 @@ void AudioMixer::setPaused(VoiceId voice, bool paused) {
   auto it = voices_.find(voice);
   if (it == voices_.end() || it->second.paused == paused) return;
   it->second.paused = paused;
-  pauseOutput(it->second, paused);
+  // While suspended every output is held already; the resume lets only unpaused voices go.
+  if (!suspended_) pauseOutput(it->second, paused);
+}
+
+void AudioMixer::setSuspended(bool suspended) {
+  if (suspended == suspended_) return;
+  suspended_ = suspended;
+  for (auto& [id, v] : voices_)
+    if (!v.paused) pauseOutput(v, suspended);
 }
 
 void AudioMixer::change(VoiceId voice, VoiceSettings settings) {
@@ -77,7 +85,7 @@ double AudioMixer::time(VoiceId voice) const {
 void AudioMixer::beginFrame(World& world) { advance(world.time().deltaTime); }
 
 void AudioMixer::advance(double seconds) {
-  if (!(seconds > 0)) return;
+  if (!(seconds > 0) || suspended_) return;
   std::vector<VoiceId> done;
   for (auto& [id, v] : voices_) {
     if (v.paused) continue;

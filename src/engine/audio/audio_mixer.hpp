@@ -48,6 +48,11 @@ class AudioMixer : public FrameSystem {
   [[nodiscard]] double time(VoiceId voice) const;
   [[nodiscard]] int voiceCount() const { return static_cast<int>(voices_.size()); }
 
+  // Holds every voice still, clock and output, while the game is away (its window minimised or
+  // without focus). Voices the game paused itself stay paused when this ends.
+  void setSuspended(bool suspended);
+  [[nodiscard]] bool suspended() const { return suspended_; }
+
   // Advances every voice's clock by the frame's time step.
   void beginFrame(World& world) override;
   // The same, for a given step (tests, and the runner between frames).
@@ -67,7 +72,8 @@ class AudioMixer : public FrameSystem {
     bool startedPart = false;  // the output began mid-clip
   };
 
-  // What a backend does with its output; the clock above is already kept.
+  // What a backend does with its output; the clock above is already kept. An output started
+  // while suspended() starts paused.
   virtual bool startOutput(Voice&, const AudioClip&) { return true; }
   virtual void stopOutput(Voice&) {}
   virtual void pauseOutput(Voice&, bool /*paused*/) {}
@@ -80,6 +86,7 @@ class AudioMixer : public FrameSystem {
 
   std::unordered_map<VoiceId, Voice> voices_;
   VoiceId nextId_ = 1;
+  bool suspended_ = false;
 };
 
 }  // namespace engine

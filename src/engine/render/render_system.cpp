@@ -150,6 +150,10 @@ void RenderSystem::draw(World& world, const std::vector<Camera*>& cameras, Camer
   backend_->present(viewport());
 }
 
+void RenderSystem::presentAgain() {
+  if (backend_) backend_->present(viewport());
+}
+
 std::shared_ptr<ImageData> RenderSystem::captureFrame(bool logical, std::string* why) {
   if (!backend_) {
     if (why) *why = "nothing is drawn in this run (no drawing backend)";

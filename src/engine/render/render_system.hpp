@@ -33,6 +33,8 @@ class RenderSystem : public FrameSystem, public RenderService {
   RenderSystem& operator=(const RenderSystem&) = delete;
 
   void render(World& world) override;
+  // Shows the last drawn frame again (the window was uncovered while the loop is paused).
+  void presentAgain();
 
   // RenderService
   [[nodiscard]] Viewport viewport() const override;

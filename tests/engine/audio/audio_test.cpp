@@ -1,5 +1,6 @@
-// Sound: clips by asset path, the shared voice clock, sources in a world, and the SDL backend on
-// SDL's dummy driver (silent, but the same code as with a sound card).
+// Sound: clips by asset path, the shared voice clock (and its suspension while the game is away),
+// sources in a world, and the SDL backend on SDL's dummy driver (silent, but the same code as with
+// a sound card).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -98,6 +99,31 @@ TEST(AudioMixer, AVoicePlaysForExactlyItsLengthAndPauseStopsTheClock) {
   mixer.advance(kFrame);  // the 30th playing frame: 0.5 s
   EXPECT_FALSE(mixer.isPlaying(voice));
   EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+TEST(AudioMixer, SuspendingHoldsEveryClockAndKeepsTheGamesOwnPauses) {
+  auto clip = clipOf(1.0);
+  engine::SilentMixer mixer;
+  auto playing = mixer.play(*clip, {});
+  auto pausedByGame = mixer.play(*clip, {});
+  auto resumedWhileAway = mixer.play(*clip, {});
+  mixer.setPaused(pausedByGame, true);
+  mixer.setPaused(resumedWhileAway, true);
+  mixer.advance(0.25);
+
+  mixer.setSuspended(true);
+  for (int i = 0; i < 600; ++i) mixer.advance(kFrame);  // ten seconds away: nothing ends
+  mixer.setPaused(resumedWhileAway, false);
+  EXPECT_EQ(mixer.voiceCount(), 3);
+  EXPECT_NEAR(mixer.time(playing), 0.25, 1e-9);
+
+  mixer.setSuspended(false);
+  mixer.advance(0.25);
+  EXPECT_NEAR(mixer.time(playing), 0.5, 1e-9);
+  EXPECT_TRUE(mixer.isPaused(pausedByGame));
+  EXPECT_NEAR(mixer.time(pausedByGame), 0, 1e-9);
+  EXPECT_TRUE(mixer.isPlaying(resumedWhileAway));
+  EXPECT_NEAR(mixer.time(resumedWhileAway), 0.25, 1e-9);
 }
 
 TEST(AudioMixer, PitchLoopAndOffsetsTurnTheClock) {
@@ -289,6 +315,35 @@ TEST_F(SdlMixerTest, PlaysThroughSdlMixerOnTheDummyDriver) {
   EXPECT_EQ(mixer.voiceCount(), 0);
   world().setService<engine::AudioMixer>(nullptr);
   world().removeSystem(&mixer);
+}
+
+TEST_F(SdlMixerTest, SuspendingHoldsTheChannelsAndResumesOnlyWhatTheGameLeftPlaying) {
+  engine::SdlMixer mixer;
+  if (!mixer.deviceOpen()) GTEST_SKIP() << "no SDL audio device here";
+  auto clip = clipOf(3.0, 22050);
+  auto music = mixer.play(*clip, {1, 0, 1, true});
+  auto effect = mixer.play(*clip, {});
+  auto pausedByGame = mixer.play(*clip, {});
+  mixer.setPaused(pausedByGame, true);
+  ASSERT_TRUE(mixer.outputPlaying(music));
+  ASSERT_FALSE(mixer.outputPlaying(pausedByGame));
+
+  mixer.setSuspended(true);
+  EXPECT_FALSE(mixer.outputPlaying(music));
+  EXPECT_FALSE(mixer.outputPlaying(effect));
+  // Outputs made again or anew while away start held too.
+  mixer.change(effect, {1, 0, 1.5f, false});
+  auto late = mixer.play(*clip, {});
+  EXPECT_FALSE(mixer.outputPlaying(effect));
+  EXPECT_FALSE(mixer.outputPlaying(late));
+
+  mixer.setSuspended(false);
+  EXPECT_TRUE(mixer.outputPlaying(music));
+  EXPECT_TRUE(mixer.outputPlaying(effect));
+  EXPECT_TRUE(mixer.outputPlaying(late));
+  EXPECT_FALSE(mixer.outputPlaying(pausedByGame));
+  mixer.setPaused(pausedByGame, false);
+  EXPECT_TRUE(mixer.outputPlaying(pausedByGame));
 }
 
 }  // namespace

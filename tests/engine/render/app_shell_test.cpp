@@ -1,12 +1,15 @@
 // The window shell on SDL's offscreen driver: the fullscreen keys, a clean quit on close, every
-// event reaching the handlers, and the canvas scale following the window's size.
+// event reaching the handlers, the canvas scale following the window's size, the picture the
+// window really shows and the pointer's way back through it, and pausing while the window is away.
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/headless/silent_mixer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/sdl/app_shell.hpp"
 #include "render_fixture.hpp"
+#include "window_scene.hpp"
 
 namespace {
 
@@ -30,6 +33,44 @@ class Shell : public ::testing::Test {
     e.key.keysym.mod = mod;
     e.key.windowID = SDL_GetWindowID(shell->window());
     SDL_PushEvent(&e);
+  }
+
+  void windowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    e.window.windowID = SDL_GetWindowID(shell->window());
+    SDL_PushEvent(&e);
+  }
+
+  void mouse(Uint32 type, engine::Vector2 at) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(shell->window());
+      e.motion.x = static_cast<Sint32>(at.x);
+      e.motion.y = static_cast<Sint32>(at.y);
+    } else {
+      e.button.windowID = SDL_GetWindowID(shell->window());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = static_cast<Sint32>(at.x);
+      e.button.y = static_cast<Sint32>(at.y);
+    }
+    SDL_PushEvent(&e);
+  }
+
+  // What the window shows: its own pixels as last presented, not the canvas.
+  window_test::Picture presented() {
+    window_test::Picture p;
+    SDL_GetRendererOutputSize(shell->renderer(), &p.width, &p.height);
+    p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
+    EXPECT_EQ(SDL_RenderReadPixels(shell->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                   p.pixels.data(), p.width * 4),
+              0)
+        << SDL_GetError();
+    return p;
   }
 
   std::unique_ptr<engine::sdl::AppShell> shell;
@@ -88,6 +129,135 @@ TEST_F(Shell, TheCanvasScaleFollowsTheWindowSize) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width(), c.w);
   }
+}
+
+TEST_F(Shell, ThePresentedPictureFillsTheWindowAtTheLargestWholeScale) {
+  window_test::WindowScene scene(*shell);
+  struct Case {
+    int w, h;
+    float scale;
+  } cases[] = {{1334, 750, 2}, {2001, 1125, 3}, {1500, 800, 2}, {1200, 700, 1}, {667, 375, 1}};
+  for (const Case& c : cases) {
+    SDL_SetWindowSize(shell->window(), c.w, c.h);
+    scene.frame();
+    scene.frame();
+    window_test::Picture p = presented();
+    ASSERT_EQ(p.width, c.w);
+    ASSERT_EQ(p.height, c.h);
+    EXPECT_EQ(scene.render().viewport().scale, c.scale);
+    EXPECT_EQ(window_test::mismatch(p), "") << c.w << "×" << c.h;
+  }
+}
+
+TEST_F(Shell, AClickWhereTheButtonIsShownPressesIt) {
+  window_test::WindowScene scene(*shell);
+  for (auto [w, h] : {std::pair{1334, 750}, std::pair{1500, 800}, std::pair{2001, 1125}}) {
+    SDL_SetWindowSize(shell->window(), w, h);
+    scene.frame();
+    scene.frame();
+    auto centre = window_test::centreOf(presented(), window_test::kButton);
+    ASSERT_TRUE(centre) << "the button is not shown at " << w << "×" << h;
+    int before = scene.clicks();
+    mouse(SDL_MOUSEMOTION, *centre);
+    scene.frame();
+    mouse(SDL_MOUSEBUTTONDOWN, *centre);
+    scene.frame();
+    mouse(SDL_MOUSEBUTTONUP, *centre);
+    scene.frame();
+    EXPECT_EQ(scene.clicks(), before + 1) << w << "×" << h;
+    // Just beside the button, in the background, nothing is pressed.
+    engine::Vector2 beside{centre->x, centre->y - (window_test::kButtonH / 2.0f + 4) *
+                                                      scene.render().viewport().scale};
+    mouse(SDL_MOUSEBUTTONDOWN, beside);
+    scene.frame();
+    mouse(SDL_MOUSEBUTTONUP, beside);
+    scene.frame();
+    EXPECT_EQ(scene.clicks(), before + 1) << w << "×" << h;
+  }
+}
+
+TEST_F(Shell, AWindowAwayPausesUntilItIsBack) {
+  using Ev = SDL_WindowEventID;
+  struct Case {
+    const char* what;
+    std::vector<Ev> events;
+    bool paused;
+  } cases[] = {
+      {"focus lost", {SDL_WINDOWEVENT_FOCUS_LOST}, true},
+      {"focus back", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, false},
+      {"minimised", {SDL_WINDOWEVENT_MINIMIZED}, true},
+      {"restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, false},
+      {"hidden", {SDL_WINDOWEVENT_HIDDEN}, true},
+      {"shown again", {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, false},
+      // Both must be over: restored but still without focus stays paused.
+      {"restored, no focus",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+       true},
+      {"restored, then focus",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED,
+        SDL_WINDOWEVENT_FOCUS_GAINED},
+       false},
+  };
+  for (bool pausing : {true, false}) {
+    for (const Case& c : cases) {
+      SetUp();  // a fresh window each time
+      shell->setPauseWhenInactive(pausing);
+      engine::SilentMixer mixer;
+      std::vector<bool> changes;
+      shell->onPauseChanged([&](bool p) {
+        changes.push_back(p);
+        mixer.setSuspended(p);
+      });
+      EXPECT_FALSE(shell->paused()) << c.what;
+      for (Ev e : c.events) windowEvent(e);
+      EXPECT_TRUE(shell->pumpEvents());
+      bool want = pausing && c.paused;
+      EXPECT_EQ(shell->paused(), want) << c.what << (pausing ? "" : " (pausing off)");
+      EXPECT_EQ(mixer.suspended(), want) << c.what;
+      if (!pausing) {
+        EXPECT_TRUE(changes.empty()) << c.what;
+      }
+      // The handlers hear of every change, and only of changes.
+      for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_NE(changes[i], changes[i - 1]);
+    }
+  }
+}
+
+TEST_F(Shell, ThePausedLoopStandsStillAndTheTimeAwayIsNoFrame) {
+  window_test::WindowScene scene(*shell);
+  engine::SilentMixer mixer;
+  auto clip = engine::AudioClip::fromSamples(std::vector<std::int16_t>(8000, 0), 8000, 1);
+  auto voice = mixer.play(*clip, {});
+  shell->onPauseChanged([&](bool p) { mixer.setSuspended(p); });
+  Uint64 ticks = 1'000'000, second = SDL_GetPerformanceFrequency();
+  shell->setCounter([&] { return ticks; });
+
+  // The game's loop, as its main runs it.
+  auto loop = [&](int iterations) {
+    for (int i = 0; i < iterations; ++i) {
+      ASSERT_TRUE(shell->pumpEvents());
+      if (shell->paused()) continue;
+      float dt = shell->frameSeconds();
+      scene.world().step(dt);
+      mixer.advance(dt);
+      ticks += second / 60;
+    }
+  };
+  loop(10);
+  auto frames = scene.world().time().frameCount;
+  double voiceTime = mixer.time(voice);
+
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  loop(1);
+  ticks += 30 * second;  // half a minute away
+  loop(5);
+  EXPECT_EQ(scene.world().time().frameCount, frames);
+  EXPECT_EQ(mixer.time(voice), voiceTime);
+
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(shell->pumpEvents());
+  ticks += second / 60;
+  EXPECT_NEAR(shell->frameSeconds(), 1.0 / 60, 1e-4);  // not the time away
 }
 
 }  // namespace

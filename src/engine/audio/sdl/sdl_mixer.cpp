@@ -115,7 +115,7 @@ bool SdlMixer::startChannel(Voice& v, const AudioClip& clip, bool fromStart) {
   }
   v.channel = channel;
   channelOwner_[static_cast<std::size_t>(channel)] = v.id;
-  if (v.paused) Mix_Pause(channel);
+  if (v.paused || suspended()) Mix_Pause(channel);
   applyVolumeAndPan(v);
   outputs_[v.id] = std::move(out);
   return true;
@@ -174,7 +174,7 @@ void SdlMixer::loopOutput(Voice& v) {
 
 bool SdlMixer::outputPlaying(VoiceId voice) const {
   for (int c = 0; c < channels_; ++c)
-    if (channelOwner_[static_cast<std::size_t>(c)] == voice) return Mix_Playing(c) != 0;
+    if (channelOwner_[static_cast<std::size_t>(c)] == voice) return Mix_Playing(c) != 0 && Mix_Paused(c) == 0;
   return false;
 }
 

@@ -23,7 +23,8 @@ class SdlMixer final : public AudioMixer {
 
   [[nodiscard]] bool deviceOpen() const { return open_; }
   [[nodiscard]] int channelCount() const { return channels_; }
-  // Whether SDL_mixer is really playing the voice's channel (tests; the clock decides isPlaying).
+  // Whether SDL_mixer is really playing the voice's channel, not paused (tests; the clock
+  // decides isPlaying).
   [[nodiscard]] bool outputPlaying(VoiceId voice) const;
 
   void endFrame(World& world) override;

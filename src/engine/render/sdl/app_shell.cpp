@@ -75,6 +75,7 @@ std::unique_ptr<AppShell> AppShell::open(const ShellOptions& options, std::strin
     shell->rendererName_ = info.name;
     shell->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  shell->pauseWhenInactive_ = options.pauseWhenInactive;
   if (options.fullscreen) shell->setFullscreen(true);
   shell->lastTicks_ = shell->frameStart_ = SDL_GetPerformanceCounter();
   return shell;
@@ -106,6 +107,7 @@ bool AppShell::pumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        handleWindowState(e.window);
         break;
       case SDL_KEYDOWN:
         handleWindowKeys(e);
@@ -118,8 +120,55 @@ bool AppShell::pumpEvents() {
   return !quit_;
 }
 
+void AppShell::handleWindowState(const SDL_WindowEvent& e) {
+  if (window_ && e.windowID != SDL_GetWindowID(window_)) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+    case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+    case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+    default: return;
+  }
+  updatePaused();
+}
+
+bool AppShell::paused() const {
+  return paused_;
+}
+
+void AppShell::onPauseChanged(std::function<void(bool)> handler) {
+  pauseHandlers_.push_back(std::move(handler));
+}
+
+void AppShell::setPauseWhenInactive(bool on) {
+  pauseWhenInactive_ = on;
+  updatePaused();
+}
+
+void AppShell::updatePaused() {
+  bool now = pauseWhenInactive_ && (focusLost_ || minimised_ || hidden_);
+  if (now == paused_) return;
+  paused_ = now;
+  Log::debug(now ? "window: paused while away" : "window: resumed");
+  // The time away is no frame: the next one counts from here.
+  if (!now) lastTicks_ = this->now();
+  for (auto& h : pauseHandlers_) h(now);
+}
+
+void AppShell::waitForEvents(int timeoutMs) {
+  SDL_WaitEventTimeout(nullptr, std::max(0, timeoutMs));
+}
+
+void AppShell::setCounter(std::function<Uint64()> counter) {
+  counter_ = std::move(counter);
+  lastTicks_ = now();
+}
+
 float AppShell::frameSeconds() {
-  Uint64 now = SDL_GetPerformanceCounter();
+  Uint64 now = this->now();
   double s =
       static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTicks_ = now;

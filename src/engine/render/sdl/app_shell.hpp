@@ -5,10 +5,20 @@
 // handleEvent, for instance). The window is resizable and high-DPI aware: drawing uses the
 // drawable size, which the canvas fills by whole-number scales.
 //
+//
+// While the window is minimised, hidden or has lost the input focus the shell reports paused()
+// (unless ShellOptions::pauseWhenInactive is off): the loop then stops stepping the world and
+// waits for events, and the handlers set with onPauseChanged hold the sound. The time spent
+// paused is not handed to the next frame.
+//
 //   auto shell = engine::sdl::AppShell::open({}, &why);
 //   shell->addEventHandler([&](const SDL_Event& e) { sdlInput.handleEvent(e); });
+//   shell->onPauseChanged([&](bool paused) { mixer.setSuspended(paused); });
 //   engine::RenderSystem render(world, shell->createBackend());
-//   while (shell->pumpEvents()) world.step(shell->frameSeconds());
+//   while (shell->pumpEvents()) {
+//     if (shell->paused()) { shell->waitForEvents(); continue; }
+//     world.step(shell->frameSeconds());
+//   }
 
 #include <SDL.h>
 
@@ -30,6 +40,7 @@ struct ShellOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool software = false;  // skip the accelerated renderer
+  bool pauseWhenInactive = true;
 };
 
 class AppShell {
@@ -47,8 +58,20 @@ class AppShell {
   // Reads the waiting events; false once the window was closed or SDL asked to quit.
   bool pumpEvents();
   void requestQuit() { quit_ = true; }
-  // Seconds since the previous call (at most 0.25: a long stall is not caught up).
+  // Seconds since the previous call (at most 0.25: a long stall is not caught up). The first
+  // call after a pause counts from the moment the pause ended.
   [[nodiscard]] float frameSeconds();
+
+  // True while the window is away (minimised, hidden or without focus) and pausing is on.
+  [[nodiscard]] bool paused() const;
+  // Runs with the new state whenever paused() changes.
+  void onPauseChanged(std::function<void(bool paused)> handler);
+  void setPauseWhenInactive(bool on);
+  [[nodiscard]] bool pauseWhenInactive() const { return pauseWhenInactive_; }
+  // Sleeps until an event is waiting, or `timeoutMs` passed; takes no event from the queue.
+  void waitForEvents(int timeoutMs = 100);
+  // The clock frameSeconds reads, in SDL performance-counter ticks (tests turn it by hand).
+  void setCounter(std::function<Uint64()> counter);
   // Waits out the rest of a 1/fps frame when the renderer does not wait for the display.
   void paceFrame(int fps);
 
@@ -66,6 +89,8 @@ class AppShell {
  private:
   AppShell() = default;
   void handleWindowKeys(const SDL_Event& e);
+  void handleWindowState(const SDL_WindowEvent& e);
+  void updatePaused();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -74,6 +99,14 @@ class AppShell {
   bool quit_ = false;
   std::string rendererName_;
   std::vector<std::function<void(const SDL_Event&)>> handlers_;
+  std::vector<std::function<void(bool)>> pauseHandlers_;
+  // Away only on news of it: a window that never got the focus (a bare X server) keeps running.
+  bool focusLost_ = false, minimised_ = false, hidden_ = false;
+  bool pauseWhenInactive_ = true;
+  bool paused_ = false;
+  [[nodiscard]] Uint64 now() const { return counter_ ? counter_() : SDL_GetPerformanceCounter(); }
+
+  std::function<Uint64()> counter_;
   Uint64 lastTicks_ = 0;
   Uint64 frameStart_ = 0;
 };

@@ -39,16 +39,22 @@ SdlBackend::~SdlBackend() {
   if (release_) release_();
 }
 
-int SdlBackend::outputWidth() const {
+// SDL_GetRendererOutputSize answers with the target texture's size while one is set, and the
+// canvas is the target for the whole frame: ask only while none is, and remember the answer.
+void SdlBackend::refreshOutputSize() const {
+  if (SDL_GetRenderTarget(renderer_)) return;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return w;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) output_ = {w, h};
+}
+
+int SdlBackend::outputWidth() const {
+  refreshOutputSize();
+  return output_.w;
 }
 
 int SdlBackend::outputHeight() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return h;
+  refreshOutputSize();
+  return output_.h;
 }
 
 void SdlBackend::ensureTargets() {
@@ -103,7 +109,10 @@ void SdlBackend::sweep() {
 }
 
 void SdlBackend::beginFrame() {
+  // The text cache ages by frames drawn, not by presents (a paused window presents again).
+  if (frames_ > 0) text_->endFrame();
   ensureTargets();
+  refreshOutputSize();
   if (++frames_ % 120 == 0) sweep();
   SDL_SetRenderTarget(renderer_, canvas_);
   clip_.reset();
@@ -249,7 +258,6 @@ void SdlBackend::endLayer(const std::function<void(Rgba8*, PixelRect)>& filter) 
 }
 
 void SdlBackend::present(const Viewport& v) {
-  text_->endFrame();
   if (!canvas_) return;
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);

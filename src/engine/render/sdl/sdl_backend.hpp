@@ -51,6 +51,7 @@ class SdlBackend : public RenderBackend {
   void ensureTargets();
   void applyClip();
   void sweep();
+  void refreshOutputSize() const;
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;
@@ -65,6 +66,10 @@ class SdlBackend : public RenderBackend {
   std::vector<SDL_Vertex> vertices_;
   std::vector<Rgba8> readBack_;
   std::uint64_t frames_ = 0;
+  struct Size {
+    int w = kCanvasWidth, h = kCanvasHeight;
+  };
+  mutable Size output_;  // the window's drawable size, as last seen with no target set
 };
 
 }  // namespace engine::sdl
