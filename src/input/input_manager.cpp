@@ -44,8 +44,7 @@ engine::Vector2 InputManager::ControllPad() const {
   if (!padHeld()) return {};
   if (touches >= 2) p = in->getTouch(0).position;
   const ArrowKeyRootController* pad = arrowKeyRoot.get();
-  engine::Camera* camera = managerCanvas ? managerCanvas->targetCamera() : nullptr;
-  if (!camera) camera = engine::Camera::main();
+  engine::Camera* camera = cameraFor(pad->gameObject());  // fits the canvas: read the position after
   engine::Vector3 c = toScreen(camera, pad->transform().position());
   double dx = static_cast<double>(p.x) - c.x, dy = static_cast<double>(p.y) - c.y;
   double r = std::sqrt(dx * dx + dy * dy);

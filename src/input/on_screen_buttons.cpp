@@ -29,6 +29,7 @@ bool PressButton::MouseOn() {
   engine::Image* image = buttonImage.get();
   engine::Camera* camera = engine::Camera::main();
   if (!image || !camera) return false;
+  fitCanvasOf(image->gameObject());
   engine::Vector3 centre = camera->worldToScreenPoint(image->transform().position());
   return engine::Vector3::distance(mousePos, centre) < kHitRadius;
 }

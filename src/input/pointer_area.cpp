@@ -8,12 +8,23 @@
 
 namespace InputMng {
 
-engine::Camera* cameraFor(const engine::GameObject* object) {
+namespace {
+engine::Canvas* rootCanvasOf(const engine::GameObject* object) {
   for (const engine::GameObject* o = object; o; o = o->parent())
-    if (auto* canvas = o->getComponent<engine::Canvas>()) {
-      if (canvas->renderMode == engine::RenderMode::ScreenSpaceCamera && canvas->isRootCanvas())
-        return canvas->targetCamera();
-    }
+    if (auto* canvas = o->getComponent<engine::Canvas>(); canvas && canvas->isRootCanvas()) return canvas;
+  return nullptr;
+}
+}  // namespace
+
+void fitCanvasOf(const engine::GameObject* object) {
+  if (engine::Canvas* canvas = rootCanvasOf(object)) canvas->fitToCamera();
+}
+
+engine::Camera* cameraFor(const engine::GameObject* object) {
+  engine::Canvas* canvas = rootCanvasOf(object);
+  if (!canvas) return engine::Camera::main();
+  canvas->fitToCamera();
+  if (canvas->renderMode == engine::RenderMode::ScreenSpaceCamera) return canvas->targetCamera();
   return engine::Camera::main();
 }
 

@@ -34,7 +34,12 @@ class PointerArea {
   int pointer_ = kNobody;
 };
 
-// The camera a UI object is drawn through: its canvas's camera, else the main camera.
+// Puts the screen-space canvas that draws `object` in front of its camera as the camera stands
+// now. The renderer does this only when it draws, so once the camera has moved in this frame's
+// updates a UI element's world position would still be last frame's: call it before reading one.
+void fitCanvasOf(const engine::GameObject* object);
+// The camera a UI object is drawn through (its canvas's camera, else the main camera), with the
+// canvas fitted to it first, so world positions read next are this frame's.
 [[nodiscard]] engine::Camera* cameraFor(const engine::GameObject* object);
 // A world point in screen pixels through the camera (unchanged without one).
 [[nodiscard]] engine::Vector3 toScreen(const engine::Camera* camera, engine::Vector3 world);

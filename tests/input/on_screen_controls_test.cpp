@@ -3,12 +3,38 @@
 #include <gtest/gtest.h>
 
 #include "controls_fixture.hpp"
+#include "engine/render/camera.hpp"
 #include "input/virtual_pad.hpp"
 
 namespace input_test {
 namespace {
 
 using engine::Key;
+
+// Moves the main camera every frame, as the field's camera does while it follows the player.
+class CameraDolly : public engine::Component {
+ public:
+  Vector2 perFrame{};
+  void update() override {
+    engine::Transform& t = engine::Camera::main()->transform();
+    engine::Vector3 p = t.position();
+    t.setPosition({p.x + perFrame.x, p.y + perFrame.y, p.z});
+  }
+};
+
+// Reads the controls after the camera has moved, as the player and the windows do.
+class ControlsReader : public engine::Component {
+ public:
+  Vector2 pad{};
+  bool selectOn = false;
+  bool attackOn = false;
+  void update() override {
+    auto* manager = InputMng::InputManager::GetInstance();
+    selectOn = manager->selectButton->MouseOn();
+    attackOn = manager->attackButton->MouseOn();
+    pad = manager->ControllPad();
+  }
+};
 
 TEST_F(Controls, ButtonsAreHitWithinSixtyFourPixelsOfTheirCentre) {
   Vector2 centre = screen(kAttackAt);
@@ -23,6 +49,36 @@ TEST_F(Controls, ButtonsAreHitWithinSixtyFourPixelsOfTheirCentre) {
     EXPECT_EQ(attack_->push, c.pushed) << c.offset.x << "," << c.offset.y;
     mouse(at, false);
     EXPECT_FALSE(attack_->push);
+  }
+}
+
+// The controls stay where they are drawn on screen however the camera moves: readers later in the
+// frame than the camera's move see this frame's canvas, not the one of the frame before.
+TEST_F(Controls, AMovingCameraMovesNeitherThePadNorTheButtons) {
+  showPad();
+  auto* dolly = world().createObject("Dolly")->addComponent<CameraDolly>();
+  auto* reader = world().createObject("Reader")->addComponent<ControlsReader>();
+  Vector2 pad = screen(kPadAt), select = screen(kSelectAt), attack = screen(kAttackAt);
+  struct Case {
+    Vector2 camera;  // per frame
+    float dx;        // finger right of the pad centre
+    Vector2 expected;
+  } cases[] = {{{1, 0}, 40, {0.5f, 0}}, {{-12, 5}, 40, {0.5f, 0}}, {{0, -30}, 8, {0, 0}}, {{30, 30}, 200, {1, 0}}};
+  for (const Case& c : cases) {
+    dolly->perFrame = c.camera;
+    finger(0, TouchPhase::Began, pad);
+    ASSERT_TRUE(pad_->touch);
+    finger(0, TouchPhase::Moved, {pad.x + c.dx, pad.y});
+    EXPECT_NEAR(reader->pad.x, c.expected.x, 1e-5) << c.camera.x << "," << c.camera.y;
+    EXPECT_NEAR(reader->pad.y, c.expected.y, 1e-5) << c.camera.x << "," << c.camera.y;
+    // A second finger just inside the buttons' circles, on the side last frame's canvas lies away from.
+    Vector2 away = c.camera.normalized();
+    finger(1, TouchPhase::Began, {select.x + away.x * 62, select.y + away.y * 62});
+    EXPECT_TRUE(reader->selectOn) << c.camera.x << "," << c.camera.y;
+    finger(1, TouchPhase::Moved, {attack.x + away.x * 62, attack.y + away.y * 62});
+    EXPECT_TRUE(reader->attackOn) << c.camera.x << "," << c.camera.y;
+    finger(1, TouchPhase::Ended, attack);
+    finger(0, TouchPhase::Ended, pad);
   }
 }
 
