@@ -43,17 +43,29 @@ std::string ItemNameWithCount(int itemID, int count, int language) {
 
 // ---- MessageEventController ------------------------------------------------------------------
 
+std::vector<std::string> MessageEventController::Answers() const {
+  std::size_t count = choiceTextsKey.size();
+  while (count > 0 && choiceTextsKey[count - 1].empty()) --count;
+  return {choiceTextsKey.begin(), choiceTextsKey.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
 void MessageEventController::awake() {
   if (messagesKey.empty()) engine::Log::error(name() + " メッセージキーが設定されていません");
+  // Answer k leads to eventCtrl[k - 1], so a gap cannot be closed up without sending the later
+  // answers to the wrong successors; it is shown as it stands, and the author is told.
+  std::vector<std::string> answers = Answers();
+  for (std::size_t i = 0; i < answers.size(); ++i)
+    if (answers[i].empty())
+      engine::Log::error(gameObject()->path() + ": Events.MessageEventController.choiceTextsKey[" + std::to_string(i) +
+                         "] is empty, but answer " + std::to_string(answers.size()) +
+                         " comes after it: answers keep their places, so answer " + std::to_string(i + 1) +
+                         " is offered with no text (give it a text key, or move the later answers up together "
+                         "with their eventCtrl entries)");
 }
 
 void MessageEventController::onEnable() {
   EventStep::LogStart(*this);
-  // Empty choice keys mean no choice at all.
-  std::vector<std::string> choices;
-  for (const std::string& c : choiceTextsKey)
-    if (!c.empty()) choices.push_back(c);
-  message().OpenMessageWindow(faceID, messagesKey, choices, std::to_string(quotaValue), true);
+  message().OpenMessageWindow(faceID, messagesKey, Answers(), std::to_string(quotaValue), true);
   showPrompt();
   if (auto* audio = Audio::AudioManager::GetInstance()) audio->VoicePlay(faceID);
   isStart = true;
@@ -64,8 +76,7 @@ void MessageEventController::update() {
   isStart = false;
   EventStep::LogEnd(*this, " && message.returnValue > 0");
   int outcome = message().returnValue;
-  bool hasChoices = false;
-  for (auto& c : choiceTextsKey) hasChoices |= !c.empty();
+  const bool hasChoices = !Answers().empty();
   if (eventCtrl.empty()) {
     message().CloseMessage();
   } else if (outcome <= static_cast<int>(eventCtrl.size()) && eventCtrl[static_cast<std::size_t>(outcome - 1)]) {

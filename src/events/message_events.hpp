@@ -28,6 +28,10 @@ class MessageEventController : public engine::Component {
     v("quotaValue", quotaValue);
     v("isStart", isStart);
   }
+  // The answers offered: `choiceTextsKey` without its trailing empty entries, so the default
+  // four empty keys ask nothing. An empty key before a later answer keeps its place.
+  [[nodiscard]] std::vector<std::string> Answers() const;
+
   void awake() override;
   void onEnable() override;
   void update() override;

@@ -135,10 +135,18 @@ void MessageWindowController::Close() {
 
 engine::Routine MessageWindowController::CloseWait() {
   if (auto* input = controller()) input->SetSelectButtonText("");
-  if (auto* mailbox = message()) mailbox->OpenChoiceWindow(choiceTexts);
+  if (auto* mailbox = message()) choice_ = mailbox->OpenChoiceWindow(choiceTexts);
+  asked_ = static_cast<bool>(choice_);
+  // The condition captures only `this`: GCC 12 destroys a co_await temporary's heap-held functor
+  // twice, so anything larger lives in members.
   co_await engine::WaitUntil{[this] {
     MessageWindowManager* mailbox = message();
-    return !mailbox || (reportBeforeUpdates_ && mailbox->returnValue > 0);
+    if (!mailbox) return true;
+    if (reportBeforeUpdates_ && mailbox->returnValue > 0) return true;
+    // The answer left the mailbox before this window took it: whoever read it emptied it (a step
+    // without a successor ends message mode), and the question must not stay on screen.
+    bool answered = asked_ && (!choice_ || choice_->destroyRequested());
+    return answered && mailbox->returnValue <= 0;
   }};
   if (auto* mailbox = message()) mailbox->SetReturnValue(0);
   world().destroy(gameObject());

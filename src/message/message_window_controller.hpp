@@ -63,6 +63,8 @@ class MessageWindowController : public engine::Component {
 
   std::size_t typedBytes_ = 0;     // bytes of the current page in displayText
   bool reportBeforeUpdates_ = false;  // returnValue was already positive in this frame's update
+  engine::Ref<engine::GameObject> choice_;  // the choice window CloseWait opened
+  bool asked_ = false;                      // it was opened
 };
 
 }  // namespace Message

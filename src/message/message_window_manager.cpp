@@ -96,17 +96,18 @@ void MessageWindowManager::OpenMessageWindow(int faceID, const std::vector<std::
   window->SetText(faceID, messages, choiceTexts, quotaValue, setBackLog);
   w->setActive(true);
 }
-void MessageWindowManager::OpenChoiceWindow(const std::vector<std::string>& choiceTexts) {
+engine::GameObject* MessageWindowManager::OpenChoiceWindow(const std::vector<std::string>& choiceTexts) {
   engine::GameObject* w = create(choiceCtrl, "choiceCtrl");
-  if (!w) return;
+  if (!w) return nullptr;
   auto* window = w->getComponent<ChoiceWindowController>();
   if (!window) {
     engine::Log::error(gameObject()->path() + ": MessageWindowManager.choiceCtrl has no Message.ChoiceWindowController");
     world().destroy(w);
-    return;
+    return nullptr;
   }
   window->SetText(choiceTexts);
   w->setActive(true);
+  return w;
 }
 void MessageWindowManager::OpenDiceDisplay(int, const std::vector<std::string>&, int, bool) {
   notAvailable("OpenDiceDisplay", diceDisplay, "diceDisplay");

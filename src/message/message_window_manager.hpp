@@ -70,7 +70,8 @@ class MessageWindowManager : public Game::SceneSingleton<MessageWindowManager> {
   // ---- window openers
   void OpenMessageWindow(int faceID, const std::vector<std::string>& messages,
                          const std::vector<std::string>& choiceTexts, const std::string& quotaValue, bool setBackLog);
-  void OpenChoiceWindow(const std::vector<std::string>& choiceTexts);
+  // The new choice window, or null (and an error) when it cannot be made.
+  engine::GameObject* OpenChoiceWindow(const std::vector<std::string>& choiceTexts);
   void OpenDiceDisplay(int faceID, const std::vector<std::string>& messages, int quotaValue, bool autoThrow);
   void OpenCraneGameDisplay();
   void OpenFruitFallsDisplay();

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dialog/dialog_manager.hpp"
@@ -47,6 +48,22 @@ constexpr const char* kScene = R"({"objects": [
         {"type": "Events.EndEventController", "fields": {"onFrag": 0}}]},
      {"name": "Unused", "active": false}]}]})";
 
+// A question asked as soon as the field is idle, with the answers and successors a case gives;
+// the successors are plain objects, so the test sees which one was enabled.
+std::string askScene(const std::string& choiceTextsKey, const std::string& eventCtrl) {
+  return R"({"objects": [
+  {"name": "Managers", "components": [
+     {"type": "Message.MessageWindowManager", "fields": {
+        "messageCtrl": "Templates/Windows/MessageWindow", "choiceCtrl": "Templates/Windows/ChoiceWindow"}}]},
+  {"name": "Hen", "components": [{"type": "Events.AutoEventStarter", "fields": {"checkFlagNum": 50, "eventCtrl": "Hen/Ask"}}],
+   "children": [
+     {"name": "Ask", "active": false, "components": [
+        {"type": "Events.MessageEventController", "fields": {
+           "faceID": 3, "messagesKey": ["question"], "choiceTextsKey": )" +
+         choiceTextsKey + R"(, "eventCtrl": )" + eventCtrl + R"(}}]},
+     {"name": "A", "active": false}, {"name": "B", "active": false}, {"name": "C", "active": false}]}]})";
+}
+
 class Chain : public testing_support::WorldFixture {
  protected:
   Chain() {
@@ -55,11 +72,17 @@ class Chain : public testing_support::WorldFixture {
     dir.write("MasterData/Localization.csv",
               "key,jp,en,es\nbutton35,はなす,Talk,Hablar\nbutton36,つぎへ,Next,Seguir\nbutton19,えらぶ,Choose,Elegir\n"
               "hello,こんにちは,Hello!,Hola\nquestion,たまご？,An egg?,Un huevo?\nyes,はい,Yes,Si\nno,いいえ,No,No\n"
-              "gift,{0}をもらった,You got {0}.,Tienes {0}.\nitem7,たまご,egg,huevo\n");
-    dir.write("Scenes/Chain.json", kScene);
+              "gift,{0}をもらった,You got {0}.,Tienes {0}.\nitem7,たまご,egg,huevo\nmaybe,たぶん,Maybe,Quizas\n");
+    store = std::make_unique<engine::PreferenceStore>(dir.path() / "data");
+    load(kScene);
+  }
+  // Starts the scene in a fresh world (the log keeps every line).
+  void load(const std::string& scene) {
+    if (loaded_) rebuildWorld();
+    loaded_ = true;
+    dir.write("Scenes/Chain.json", scene);
     world().assets().setRoot(dir.path());
     world().assets().addRoot(PAWPARADE_GENERATED_ASSET_DIR);  // the windows' art and the portraits
-    store = std::make_unique<engine::PreferenceStore>(dir.path() / "data");
     world().setService<engine::PreferenceStore>(store.get());
     world().setService<engine::Input>(&input);
     EXPECT_TRUE(world().loadScene("Chain"));
@@ -91,7 +114,20 @@ class Chain : public testing_support::WorldFixture {
       tick();
     }
   }
+  // Picks answer k of the question on screen (1 left, 2 right, 3 top, 4 bottom) and waits for the
+  // choice window's report.
+  void pick(int k) {
+    const engine::Vector2 towards[] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    tick(false, towards[k - 1]);
+    tick(true);
+    for (int i = 0; i < 60 && message().returnValue == 0; ++i) tick();
+  }
   bool active(const char* path) { return world().findObject(path) != nullptr; }
+  std::size_t errorsSaying(std::string_view part) {
+    return static_cast<std::size_t>(std::count_if(log().entries().begin(), log().entries().end(), [&](const auto& e) {
+      return e.level == engine::LogLevel::Error && e.text.find(part) != std::string::npos;
+    }));
+  }
   Message::MessageWindowManager& message() { return *Message::MessageWindowManager::GetInstance(); }
   InputMng::InputManager& controls() { return *InputMng::InputManager::GetInstance(); }
   Game::GameManager& game() { return *Game::GameManager::GetInstance(); }
@@ -103,6 +139,7 @@ class Chain : public testing_support::WorldFixture {
   testing_support::TempDir dir;
   std::unique_ptr<engine::PreferenceStore> store;
   engine::Input input;
+  bool loaded_ = false;
 };
 
 TEST_F(Chain, TalkingToTheHenRunsTheWholeScene) {
@@ -172,6 +209,87 @@ TEST_F(Chain, TalkingToTheHenRunsTheWholeScene) {
   EXPECT_EQ(store->getInt("ST", -1), 1);
   for (const char* step : {"Hen/Ask", "Hen/Give", "Hen/Save", "Hen/Bye"}) EXPECT_FALSE(active(step)) << step;
   EXPECT_FALSE(log().contains(engine::LogLevel::Error, "引き継ぐイベントがnullです"));
+}
+
+// A chosen answer without a successor ends the talk: message mode goes off and neither window is
+// left on screen.
+TEST_F(Chain, AnAnswerWithoutASuccessorEndsTheTalkAndTakesTheQuestionAway) {
+  struct Case {
+    const char* eventCtrl;
+    int answer;
+    bool error;  // the missing successor is reported; a step with no successors at all just ends
+  } cases[] = {{R"(["Hen/A"])", 2, true}, {R"(["Hen/A", null])", 2, true}, {"[]", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.eventCtrl) + " answer " + std::to_string(c.answer));
+    log().clear();
+    load(askScene(R"(["yes", "no"])", c.eventCtrl));
+    ASSERT_TRUE(active("Hen/Ask"));
+    typeOut();
+    press();
+    ASSERT_NE(world().findObjectOfType<Message::ChoiceWindowController>(), nullptr);
+    pick(c.answer);
+    ASSERT_EQ(message().returnValue, c.answer);
+    tick();  // the step finds no successor
+    EXPECT_FALSE(message().isOpen);
+    EXPECT_EQ(message().returnValue, 0);
+    EXPECT_EQ(world().findObjectOfType<Message::MessageWindowController>(), nullptr) << "the question stayed";
+    EXPECT_EQ(world().findObjectOfType<Message::ChoiceWindowController>(), nullptr);
+    EXPECT_FALSE(controls().selectButtonTextOn);
+    for (const char* step : {"Hen/Ask", "Hen/A", "Hen/B"}) EXPECT_FALSE(active(step)) << step;
+    EXPECT_EQ(log().contains(engine::LogLevel::Error, "引き継ぐイベントがnullです Ask"), c.error);
+  }
+}
+
+// Answer k always leads to eventCtrl[k - 1]: trailing empty keys are no answers, and an empty key
+// before a later answer keeps its place (and is reported, with the object, when the step wakes).
+TEST_F(Chain, EmptyAnswerKeysKeepTheAnswersInLineWithTheirSuccessors) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> shown;  // the answers' labels; none: the message asks nothing
+    int answer;
+    const char* successor;
+    const char* error;  // the error when the step first starts, or null for none
+  } cases[] = {
+      {R"(["yes", "", "maybe"])", {"Yes", "", "Maybe"}, 3, "Hen/C",
+       "Hen/Ask: Events.MessageEventController.choiceTextsKey[1] is empty, but answer 3 comes after it: answers keep "
+       "their places, so answer 2 is offered with no text (give it a text key, or move the later answers up together "
+       "with their eventCtrl entries)"},
+      {R"(["", "no"])", {"", "No"}, 2, "Hen/B",
+       "Hen/Ask: Events.MessageEventController.choiceTextsKey[0] is empty, but answer 2 comes after it: answers keep "
+       "their places, so answer 1 is offered with no text (give it a text key, or move the later answers up together "
+       "with their eventCtrl entries)"},
+      {R"(["yes", "no", "", ""])", {"Yes", "No"}, 2, "Hen/B", nullptr},
+      {R"(["", "", "", ""])", {}, 1, "Hen/A", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    log().clear();
+    load(askScene(c.keys, R"(["Hen/A", "Hen/B", "Hen/C"])"));
+    EXPECT_EQ(errorsSaying("is empty, but answer"), c.error ? 1u : 0u);
+    if (c.error) {
+      EXPECT_TRUE(log().contains(engine::LogLevel::Error, c.error));
+    }
+    typeOut();
+    press();
+    auto* choice = world().findObjectOfType<Message::ChoiceWindowController>();
+    if (c.shown.empty()) {
+      EXPECT_EQ(choice, nullptr);
+      tick();
+    } else {
+      ASSERT_NE(choice, nullptr);
+      for (std::size_t i = 0; i < Message::ChoiceWindowController::kAnswers; ++i) {
+        EXPECT_EQ(choice->ChoiceButton[i]->gameObject()->activeSelf(), i < c.shown.size()) << "answer " << i + 1;
+        if (i < c.shown.size()) {
+          EXPECT_EQ(choice->ChoiceTexts[i]->text, c.shown[i]) << "answer " << i + 1;
+        }
+      }
+      pick(c.answer);
+      ASSERT_EQ(message().returnValue, c.answer);
+      tick();
+    }
+    for (const char* successor : {"Hen/A", "Hen/B", "Hen/C"})
+      EXPECT_EQ(active(successor), std::string(successor) == c.successor) << successor;
+  }
 }
 
 }  // namespace
