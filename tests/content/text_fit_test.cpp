@@ -22,12 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,8 +114,6 @@ class TextFitCheck {
     for (auto& fill : fills) f.insert(fill);
   }
 
-  [[nodiscard]] std::size_t placements() const { return shown_.size(); }
-
   std::vector<std::string> run() {
     std::vector<std::string> problems;
     std::set<std::string> seen;
@@ -130,7 +131,7 @@ class TextFitCheck {
         for (const std::string& family : fonts) {
           auto missing = measurer_.missingGlyphs(column(*row, lang), family);
           if (!missing) {
-            report("the font \"" + fontName(family) + "\" cannot be found");
+            report("the font " + fontName(family) + " cannot be found");
             continue;
           }
           for (char32_t c : *missing)
@@ -174,7 +175,7 @@ class TextFitCheck {
     if (!laid) return "the font " + fontName(box.style.family) + " cannot be found";
     const std::size_t needed = laid->lines.size(), held = laid->linesShown;
     if (needed > held) {
-      if (box.page || held > 1)
+      if (box.page || held > 1 || text.find('\n') != std::string::npos)
         return "needs " + std::to_string(needed) + " lines, " + box.name + " holds " +
                std::to_string(held) + ": " + inQuotes(text);
       // A one-line label: say how wide the text is unbroken.
@@ -373,70 +374,87 @@ TEST_F(TextFit, EveryTextFitsTheWindowThatShowsIt) {
 }
 
 TEST_F(TextFit, CatchesTextsThePlayerWouldSeeBroken) {
-  // Made-up rows in the real windows: each fault once per language, and rows that fit.
-  const std::vector<TextEntity> rows = {
-      {"fits", "こんにちは！", "Hello!", "¡Hola!"},
-      {"three_lines", "いち\nに\nさん", "one\ntwo\nthree", "uno\ndos\ntres"},
-      {"too_many_lines", "いち\nに\nさん\nよん\nご\nろく", "one\ntwo\nthree\nfour\nfive\nsix",
-       "uno\ndos\ntres\ncuatro\ncinco\nseis"},
-      {"long_page",
-       "このはらっぱには　ともだちを　さがしている　どうぶつたちが　たくさん　いるぞ。　みんなに　"
-       "こえを　かけて　"
-       "いっしょに　パレードを　しよう。　あしたも　あさっても　ずっと　ずっと　つづく　ながい　な"
-       "がい　たびの　"
-       "はじまりだ。　わすれものは　ないかな？",
-       "This meadow is full of animals looking for friends, and every one of them would love to "
-       "join the "
-       "parade if only you ask them nicely, so go and talk to everybody you meet along the way "
-       "today.",
-       "Este prado está lleno de animales que buscan amigos, y a todos les encantaría unirse al "
-       "desfile si se "
-       "lo pides con amabilidad, así que habla con todos los que encuentres por el camino hoy."},
-      {"wide_answer", "ぜったいに　まちがいなく　そうです",
-       "Absolutely, without the slightest doubt", "Absolutamente, sin la menor duda"},
-      {"private_use", "あ\uE000い", "a\uE000b", "a\uE000b"},
-      {"unassigned", "あ\u0378", "x\u0378", "x\u0378"},
+  // Made-up rows, as pages in the real message window and in a small one-line label: each row
+  // with its fault must be reported in every language with what is wrong, and the rows that fit
+  // not at all.
+  struct Row {
+    TextEntity text;
+    bool page;         // in the message window, else in the label
+    std::string what;  // in the report of each language; empty: it fits
   };
-  TextFitCheck check(rows);
+  const std::string longEn =
+      "This meadow is full of animals looking for friends, and every one of them would "
+      "love to join the parade if only you ask them nicely. ";
+  const std::string longEs =
+      "Este prado está lleno de animales que buscan amigos, y a todos les encantaría "
+      "unirse al desfile si se lo pides con amabilidad. ";
+  const std::string longJp =
+      "この　はらっぱには　ともだちを　さがしている　どうぶつたちが　たくさん　いるぞ。　";
+  const std::vector<Row> rows = {
+      {{"fits", "こんにちは！", "Hello!", "¡Hola!"}, true, ""},
+      {{"three_lines", "いち\nに\nさん", "one\ntwo\nthree", "uno\ndos\ntres"}, true, ""},
+      {{"short_label", "はい", "Yes", "Sí"}, false, ""},
+      {{"too_many_lines", "1\n2\n3\n4\n5\n6\n7\n8\n9", "1\n2\n3\n4\n5\n6\n7\n8\n9",
+        "1\n2\n3\n4\n5\n6\n7\n8\n9"},
+       true,
+       "needs 9 lines, the message window holds "},
+      // Wrapped into more lines than the window has.
+      {{"long_page", longJp + longJp + longJp + longJp + longJp, longEn + longEn + longEn,
+        longEs + longEs + longEs},
+       true,
+       " lines, the message window holds "},
+      {{"wide_label", "ぜったいに　まちがいなく　そうです",
+        "Absolutely, without the slightest doubt", "Absolutamente, sin la menor duda"},
+       false,
+       " px wide, the made-up label is 120 px wide and holds one line"},
+      {{"two_line_label", "はい\nいいえ", "Yes\nNo", "Sí\nNo"},
+       false,
+       "needs 2 lines, the made-up label holds 1"},
+      {{"private_use", "あ\uE000い", "a\uE000b", "a\uE000b"},
+       true,
+       "U+E000 cannot be drawn by the font of the game"},
+      {{"unassigned", "あ\u0378", "x\u0378", "x\u0378"},
+       false,
+       "U+0378 cannot be drawn by the font of the game"},
+  };
+  std::vector<TextEntity> table;
+  for (const auto& r : rows) table.push_back(r.text);
+  TextFitCheck check(table);
   Content c = gatherContent(check);
   ASSERT_FALSE(c.messageBoxes.empty());
-  ASSERT_FALSE(c.choiceBoxes.empty());
-  const std::size_t page = c.messageBoxes.front(), answer = c.choiceBoxes.front();
-  for (const char* key :
-       {"fits", "three_lines", "too_many_lines", "long_page", "private_use", "unassigned"})
-    check.show(key, page);
-  check.show("fits", answer);
-  check.show("wide_answer", answer);
-  check.show("no_such_key", answer);
+  engine::TextStyle labelStyle;
+  labelStyle.fontSize = 16;
+  labelStyle.alignment = engine::TextAnchor::MiddleCenter;
+  const std::size_t page = c.messageBoxes.front(),
+                    label = check.addBox({"the made-up label", labelStyle, 120, 30});
+  for (const auto& r : rows) check.show(r.text.key, r.page ? page : label);
+  check.show("no_such_key", label);
   std::vector<std::string> problems = check.run();
 
   std::string all;
   for (const auto& p : problems) all += "\n  " + p;
-  auto found = [&](const std::string& start, const std::string& part) {
-    for (const auto& p : problems)
-      if (p.rfind(start, 0) == 0 && p.find(part) != std::string::npos) return true;
-    return false;
-  };
-  const std::string holds = "lines, " + check.box(page).name + " holds ";
-  struct Case {
-    std::string start, part;
-  };
-  std::vector<Case> expected = {
-      {"no_such_key: ", "not in the table, shown in answer 1 of the choice window"}};
-  for (const char* lang : kLanguages) {
-    std::string l = std::string(" ") + lang + ": ";
-    expected.push_back({"too_many_lines" + l, "needs 6 " + holds});
-    expected.push_back({"long_page" + l, holds});
-    expected.push_back({"wide_answer" + l, "px wide, answer 1 of the choice window is "});
-    expected.push_back({"private_use" + l, "U+E000 cannot be drawn by the font of the game"});
-    expected.push_back({"unassigned" + l, "U+0378 cannot be drawn by the font of the game"});
+  std::size_t expected = 1;
+  EXPECT_NE(std::find(problems.begin(), problems.end(),
+                      "no_such_key: not in the table, shown in the made-up label"),
+            problems.end())
+      << all;
+  for (const auto& r : rows) {
+    for (const char* lang : kLanguages) {
+      const std::string start = r.text.key + " " + lang + ": ";
+      auto hit = std::find_if(problems.begin(), problems.end(), [&](const std::string& p) {
+        return p.rfind(start, 0) == 0 && p.find(r.what) != std::string::npos;
+      });
+      if (r.what.empty()) {
+        auto any = std::find_if(problems.begin(), problems.end(),
+                                [&](const std::string& p) { return p.rfind(start, 0) == 0; });
+        EXPECT_EQ(any, problems.end()) << start << "reported though it fits:" << all;
+      } else {
+        EXPECT_NE(hit, problems.end()) << start << "not reported as \"" << r.what << "\":" << all;
+        ++expected;
+      }
+    }
   }
-  for (const auto& e : expected)
-    EXPECT_TRUE(found(e.start, e.part)) << "missing: " << e.start << "… " << e.part << all;
-  // Nothing else: the rows that fit are not reported.
-  EXPECT_EQ(problems.size(), expected.size()) << all;
-  for (const char* key : {"fits ", "three_lines "})
-    EXPECT_FALSE(found(key, "")) << key << "is reported though it fits:" << all;
+  EXPECT_EQ(problems.size(), expected) << "one report per fault:" << all;
 }
 
 }  // namespace
