@@ -100,6 +100,11 @@ TEST_F(XWindow, ThePictureFillsTheWindowWindowedResizedAndFullscreen) {
   ASSERT_TRUE(settle(screenW, screenH)) << "fullscreen did not fill the screen: " << sizes();
   EXPECT_TRUE(shell_->fullscreen());
   EXPECT_EQ(window_test::mismatch(x_->picture()), "") << "fullscreen";
+
+  shell_->setFullscreen(false);
+  ASSERT_TRUE(settle(1700, 1000)) << "leaving fullscreen did not give the size back: " << sizes();
+  EXPECT_FALSE(shell_->fullscreen());
+  EXPECT_EQ(window_test::mismatch(x_->picture()), "") << "after fullscreen";
 }
 
 TEST_F(XWindow, TheRealPointerPressesTheButtonWhereItIsShown) {

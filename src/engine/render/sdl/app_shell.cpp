@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
+#include "engine/render/sdl/fullscreen.hpp"
 #include "engine/render/sdl/sdl_backend.hpp"
 #include "engine/render/viewport.hpp"
 
@@ -191,13 +192,12 @@ std::unique_ptr<RenderBackend> AppShell::createBackend() {
 }
 
 void AppShell::setFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    Log::warning(std::string("cannot change fullscreen: ") + SDL_GetError());
+  std::string why;
+  if (!setWindowFullscreen(window_, on, &why)) Log::warning("cannot change fullscreen: " + why);
 }
 
 bool AppShell::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) !=
-         0;
+  return windowFullscreen(window_);
 }
 
 }  // namespace engine::sdl

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/render/sdl/fullscreen.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -291,14 +292,13 @@ std::shared_ptr<ImageData> SdlBackend::captureCanvas(std::string* why) {
 }
 
 bool SdlBackend::fullscreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) &
-                     (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  return windowFullscreen(window_);
 }
 
 void SdlBackend::setFullscreen(bool on) {
   if (!window_) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    Log::warning(std::string("render: cannot change fullscreen: ") + SDL_GetError());
+  std::string why;
+  if (!setWindowFullscreen(window_, on, &why)) Log::warning("render: cannot change fullscreen: " + why);
 }
 
 }  // namespace engine::sdl
