@@ -15,9 +15,29 @@ std::map<std::type_index, Assets::UntypedLoader>& Assets::defaultLoaders() {
 }
 Assets::~Assets() = default;
 
+namespace {
+
+// A refused path as a log line may show it: control bytes escaped, at most 200 bytes.
+std::string shown(std::string_view p) {
+  std::string out;
+  for (std::size_t i = 0; i < p.size() && i < 200; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20 || c == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (p.size() > 200) out += "…";
+  return out;
+}
+
+}  // namespace
+
 bool Assets::isSafePath(std::string_view p, std::string* why) {
   auto refuse = [&](const char* reason) {
-    if (why) *why = "refused asset path \"" + std::string(p) + "\": " + reason;
+    if (why) *why = "refused asset path \"" + shown(p) + "\": " + reason;
     return false;
   };
   if (p.empty()) return refuse("empty");

@@ -181,9 +181,10 @@ std::optional<ConfigValues> RemoteConfig::readCache(std::string& why) const {
     why = "nothing cached";
     return std::nullopt;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string body = s.str();
+  // Read one byte past the limit at most: a huge file in the cache's place is not loaded whole.
+  std::string body(settings_.maxBytes + 1, '\0');
+  in.read(body.data(), static_cast<std::streamsize>(body.size()));
+  body.resize(static_cast<std::size_t>(in.gcount()));
   if (body.size() > settings_.maxBytes) {
     why = "the cache is too long";
     return std::nullopt;

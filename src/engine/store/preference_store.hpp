@@ -49,7 +49,7 @@ class PreferenceStore {
   // Calls fn(key, value) for every value held, in key order; value is an int, a float or a string.
   template <class F>
   void forEachValue(F fn) const {
-    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { fn(key, v); }, value);
+    for (const auto& entry : values_) std::visit([&](const auto& v) { fn(entry.first, v); }, entry.second);
   }
 
   [[nodiscard]] std::size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }

@@ -286,6 +286,12 @@ TEST_F(SceneLoading, RefusedSceneNameOpensNothing) {
   auto r = world().loadScene("../etc/passwd");
   ASSERT_FALSE(r);
   EXPECT_THAT(r.message(), HasSubstr("refused asset path"));
+
+  // Control bytes in a refused path are shown escaped, never written raw to a terminal or a log.
+  using namespace std::string_literals;
+  auto nul = world().loadScene("Scenes/A\0\x1b[2Jb"s);
+  ASSERT_FALSE(nul);
+  EXPECT_THAT(nul.message(), HasSubstr(R"(refused asset path "Scenes/A\x00\x1b[2Jb": contains a NUL)"));
 }
 
 }  // namespace

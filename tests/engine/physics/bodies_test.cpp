@@ -261,9 +261,14 @@ TEST_F(BodyTest, BadValuesAreReportedAndLoseNothing) {
   auto* tiny = world().createObject("Tiny");
   tiny->transform().setLocalScale({0, 0, 1});
   tiny->addComponent<engine::CircleCollider2D>()->isTrigger = true;
+  auto* inside = world().createObject("InsideOut");
+  inside->addComponent<engine::CircleCollider2D>()->radius = -8;
   auto* heavy = walker("Heavy", {300, 0});
   body(heavy).mass = -1;
   step(3);
+  EXPECT_EQ(logged(engine::LogLevel::Error, "\"InsideOut\": Engine.CircleCollider2D.radius: a circle needs a radius of "
+                                            "at least 0.05 units (after the transform's scale), found -8"),
+            1u);
   EXPECT_EQ(logged(engine::LogLevel::Error, "\"Flat\": Engine.BoxCollider2D.size"), 1u);
   EXPECT_EQ(logged(engine::LogLevel::Error, "\"Tiny\": Engine.CircleCollider2D.radius"), 1u);
   EXPECT_EQ(logged(engine::LogLevel::Error, "\"Heavy\": Engine.Rigidbody2D: mass must be above 0"), 1u);

@@ -228,14 +228,24 @@ TEST_F(RemoteConfigTest, NoAddressMeansDefaultsWithoutAnyRequest) {
             "will be fetched");
 }
 
-TEST_F(RemoteConfigTest, ADamagedCacheIsNoCache) {
-  std::ofstream(dir.path() / RemoteConfig::kCacheFile) << "{\"Version\": ";
-  server.answer(503, "");
-  RemoteConfig config(settings("/config"));
-  auto r = fetchNow(config);
-  EXPECT_EQ(r.requestOrigin, ConfigOrigin::Default);
-  ASSERT_EQ(log.entries().size(), 1u);
-  EXPECT_NE(log.entries()[0].text.find("the cache is damaged"), std::string::npos) << log.entries()[0].text;
+TEST_F(RemoteConfigTest, ADamagedOrOverlongCacheIsNoCache) {
+  struct Case {
+    std::string cached;
+    const char* why;
+  } cases[] = {
+      {"{\"Version\": ", "the cache is damaged"},
+      {"{\"Pad\": \"" + std::string(70 * 1024, 'x') + "\"}", "the cache is too long"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir.path() / RemoteConfig::kCacheFile, std::ios::trunc) << c.cached;
+    log.clear();
+    server.answer(503, "");
+    RemoteConfig config(settings("/config"));
+    auto r = fetchNow(config);
+    EXPECT_EQ(r.requestOrigin, ConfigOrigin::Default);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_NE(log.entries()[0].text.find(c.why), std::string::npos) << log.entries()[0].text;
+  }
 }
 
 TEST_F(RemoteConfigTest, AttributesTravelAsQueryParameters) {

@@ -392,8 +392,10 @@ void World2D::buildFixture(Collider2DState& c) {
   } else {
     float r = std::fabs(c.shape.radius) * std::max(std::fabs(c.scale.x), std::fabs(c.scale.y));
     ok = ok && std::isfinite(c.shape.radius) && c.shape.radius > 0 && finiteAtLeast(r, kMinColliderSize * 0.5f);
+    // The radius as written, so a negative one reads as negative in the message.
     what = "Engine.CircleCollider2D.radius: a circle needs a radius of at least 0.05 units (after the "
-           "transform's scale), found " + std::to_string(r);
+           "transform's scale), found " +
+           formatNumber(std::copysign(r, c.shape.radius));
     circle.m_radius = r / kPpm;
     circle.m_p = toB2(centre);
     shape = &circle;
