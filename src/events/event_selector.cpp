@@ -21,7 +21,78 @@ bool dialogOpen() {
 bool flagSet(int flag) {
   return game() && flag >= 0 && flag < Game::GameManager::kFlagCount && game()->flagID[static_cast<std::size_t>(flag)];
 }
+
+// Tells the author once per scene load, on the first frame of the first starter (every object
+// has woken by then, so the managers of the whole scene are found).
+void reportConversationNeeds(const engine::Component& starter) {
+  static std::uint64_t reportedLoad = 0;
+  const engine::World& world = starter.world();
+  if (reportedLoad == world.sceneLoadNumber()) return;
+  reportedLoad = world.sceneLoadNumber();
+  ConversationCheck check = checkConversationNeeds(world);
+  auto report = [&](const std::vector<std::string>& lines, const char* what) {
+    std::string text = starter.gameObject()->path() + ": " + what + " (docs/conversation-scene.md):";
+    for (const std::string& l : lines) text += "\n  - " + l;
+    return text;
+  };
+  if (!check.blocking.empty()) engine::Log::error(report(check.blocking, "this scene's talks cannot run"));
+  if (!check.notes.empty()) engine::Log::warning(report(check.notes, "this scene's talks lack something"));
+}
 }  // namespace
+
+ConversationCheck checkConversationNeeds(const engine::World& world) {
+  ConversationCheck out;
+  // A manager made by GetInstance sits on an object named after its class.
+  auto automatic = [](const engine::Component& c, const char* type) { return c.gameObject()->name() == type; };
+  auto on = [&](const engine::Component& c, const char* type) {
+    return std::string(type) + (automatic(c, type) ? " (made automatically)" : " on \"" + c.gameObject()->path() + "\"");
+  };
+  // The dialog flag: true from the start, cleared by the title screen or by a closing dialog.
+  if (auto* dialog = world.findObjectOfType<Dialog::DialogManager>(); !dialog) {
+    out.blocking.push_back(
+        "there is no Dialog.DialogManager: the one made when a talk first asks starts with isOpen true, and no talk "
+        "starts while it is true; add one with \"isOpen\": false");
+  } else if (dialog->isOpen && !dialog->gameTitle) {
+    bool dialogUp = false;
+    for (std::size_t i = 0; i < dialog->gameObject()->childCount(); ++i)
+      dialogUp = dialogUp || dialog->gameObject()->child(i)->activeSelf();
+    if (!dialogUp)
+      out.blocking.push_back(on(*dialog, "Dialog.DialogManager") +
+                             " has isOpen true and no title screen (gameTitle) or open dialog to clear it; no talk "
+                             "starts while it is true: " +
+                             (automatic(*dialog, "Dialog.DialogManager") ? "add one to the scene with " : "set ") +
+                             "\"isOpen\": false");
+  }
+  if (auto* message = world.findObjectOfType<Message::MessageWindowManager>(); !message) {
+    out.blocking.push_back(
+        "there is no Message.MessageWindowManager: one made automatically has no window templates, so a talk "
+        "opens no message window and never ends");
+  } else {
+    std::string missing;
+    auto need = [&](bool set, const char* field) {
+      if (!set) missing += (missing.empty() ? "" : ", ") + std::string(field);
+    };
+    need(static_cast<bool>(message->messageCtrl), "messageCtrl");
+    need(static_cast<bool>(message->choiceCtrl), "choiceCtrl");
+    need(static_cast<bool>(message->managerCanvas), "managerCanvas");
+    if (!missing.empty())
+      out.blocking.push_back(on(*message, "Message.MessageWindowManager") + " has no " + missing +
+                             ": without messageCtrl a talk opens no message window, without choiceCtrl a question "
+                             "shows no answers (either way the talk never ends), without managerCanvas the windows "
+                             "are not drawn" +
+                             (automatic(*message, "Message.MessageWindowManager") ? "; add one to the scene with them" : ""));
+  }
+  // A selector starts its talk when the player touches it.
+  if (world.findObjectOfType<EventSelector>(true)) {
+    bool player = false;
+    world.forEachObject([&](engine::GameObject& o) { player = player || o.compareTag("Player"); });
+    if (!player) out.blocking.push_back("there is no object tagged \"Player\", so nothing walks up to a selector");
+  }
+  if (!world.findObjectOfType<InputMng::InputManager>())
+    out.notes.push_back(
+        "there is no InputMng.InputManager: keys and pads still talk, but no on-screen select button or prompt shows");
+  return out;
+}
 
 // ---- EventSelector ---------------------------------------------------------------------------
 
@@ -47,6 +118,8 @@ void EventSelector::onEnable() {
     engine::Log::error("passiveObjが足りません:" + name());
   }
 }
+
+void EventSelector::start() { reportConversationNeeds(*this); }
 
 void EventSelector::onTriggerEnter2D(engine::Collider2D& other) {
   if (!other.gameObject()->compareTag("Player") || !fieldIdle()) return;
@@ -113,6 +186,7 @@ void EventSelector::startChain(int k) {
 
 void AutoEventStarter::start() {
   if (checkFlagNum <= 0 || !eventCtrl) world().destroy(gameObject());
+  else reportConversationNeeds(*this);
 }
 
 void AutoEventStarter::update() {

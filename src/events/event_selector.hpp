@@ -11,6 +11,15 @@
 
 namespace Events {
 
+// What keeps this world's scripted scenes from running: a missing manager or window template,
+// a dialog flag nothing will clear. `blocking` holds what stops every talk, `notes` what only
+// takes something away (docs/conversation-scene.md). Looks, never creates a manager.
+struct ConversationCheck {
+  std::vector<std::string> blocking;
+  std::vector<std::string> notes;
+};
+[[nodiscard]] ConversationCheck checkConversationNeeds(const engine::World& world);
+
 class EventSelector : public engine::Component {
  public:
   bool StartWithCollision = false;
@@ -39,6 +48,7 @@ class EventSelector : public engine::Component {
   [[nodiscard]] int checkFlag() const { return CheckFlag(checkFlagNum); }
 
   void onEnable() override;
+  void start() override;
   void update() override;
   void onTriggerEnter2D(engine::Collider2D& other) override;
   void onTriggerExit2D(engine::Collider2D& other) override;

@@ -31,11 +31,25 @@ class Continue : public engine::Component {
  public:
   void start() override { Game::GameManager::GetInstance()->DataLoad(); }
 };
+// Logs an error in its update of frame `frame`: inside the strict window in frame 1, after it later.
+class ErrorInFrame : public engine::Component {
+ public:
+  int frame = 1;
+  template <class V>
+  void fields(V& v) {
+    v("frame", frame);
+  }
+  void update() override {
+    if (world().time().frameCount == static_cast<std::uint64_t>(frame))
+      engine::Log::error(gameObject()->path() + ": broken in frame " + std::to_string(frame));
+  }
+};
 
 }  // namespace RunnerTest
 
 PAWPARADE_REGISTER_COMPONENT(RunnerTest::SaveSoon, "Test.SaveSoon");
 PAWPARADE_REGISTER_COMPONENT(RunnerTest::Continue, "Test.Continue");
+PAWPARADE_REGISTER_COMPONENT(RunnerTest::ErrorInFrame, "Test.ErrorInFrame");
 
 namespace {
 
@@ -75,6 +89,11 @@ TEST(RunnerArguments, ValuesAreRead) {
   ASSERT_EQ(o->screenshots.size(), 2u);
   EXPECT_EQ(o->screenshots[1].frame, 7u);
   EXPECT_EQ(o->screenshots[1].file, "b.png");
+  EXPECT_FALSE(o->strict);
+  auto strict = sim::parseArguments({"--strict", "--quiet"}, error);
+  ASSERT_TRUE(strict) << error;
+  EXPECT_TRUE(strict->strict);
+  EXPECT_TRUE(strict->quiet);
 }
 
 class RunnerRun : public testing::Test {
@@ -215,6 +234,61 @@ TEST_F(RunnerRun, TheTalkDemoPlaysFromItsInputScript) {
   std::vector<std::string> lines;
   for (auto& l : dump["log"]) lines.push_back(l["text"]);
   EXPECT_THAT(lines, testing::Contains("AgainEventstart"));  // the second talk took the flag's branch
+}
+
+// --strict: errors logged from reading the scene's file to the end of its first frame fail the
+// run, each named on stderr and in the dump's "loadErrors"; later errors and warnings do not.
+TEST_F(RunnerRun, StrictFailsOnErrorsLoggedWhileTheSceneLoads) {
+  auto scene = [](const std::string& components) {
+    return R"({"objects": [{"name": "Main Camera", "components": [{"type": "Engine.Camera"}]},
+                            {"name": "A", "components": [)" + components + "]}]}";
+  };
+  const std::string badSprite = R"({"type": "Engine.SpriteRenderer", "fields": {"sprite": "Sprites/Nowhere"}})";
+  const struct {
+    const char* name;
+    std::string components;
+    std::uint64_t frames;
+    int strictStatus;
+    const char* named;  // in each error line on stderr; null: no error in the window
+  } cases[] = {
+      {"Clean", R"({"type": "Test.ErrorInFrame", "fields": {"frame": 0}})", 3, 0, nullptr},
+      {"BadSprite", badSprite, 3, 2, "Sprites/Nowhere"},
+      {"BadSpriteNoFrames", badSprite, 0, 2, "Sprites/Nowhere"},
+      {"FirstFrame", R"({"type": "Test.ErrorInFrame", "fields": {"frame": 1}})", 3, 2, "A: broken in frame 1"},
+      {"SecondFrame", R"({"type": "Test.ErrorInFrame", "fields": {"frame": 2}})", 3, 0, nullptr},
+      {"FirstFrameNotRun", R"({"type": "Test.ErrorInFrame", "fields": {"frame": 1}})", 0, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    dir.write(std::string("Scenes/") + c.name + ".json", scene(c.components));
+    sim::Options o = quietRun(dir.path(), c.name, c.frames);
+    o.dump = dir.path() / "dump.json";
+    EXPECT_EQ(sim::run(o), 0) << c.name << ": without --strict an error is only logged";
+    o.strict = true;
+    testing::internal::CaptureStderr();
+    const int status = sim::run(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.strictStatus) << c.name << "\n" << err;
+    const auto loadErrors = readDump(*o.dump)["loadErrors"].get<std::vector<std::string>>();
+    if (c.named) {
+      EXPECT_THAT(err, HasSubstr("--strict: loading \"" + std::string(c.name) + "\" logged 1 error:")) << c.name;
+      EXPECT_THAT(err, HasSubstr(c.named)) << c.name;
+      ASSERT_EQ(loadErrors.size(), 1u) << c.name;
+      EXPECT_THAT(loadErrors[0], HasSubstr(c.named)) << c.name;
+    } else {
+      EXPECT_THAT(err, testing::Not(HasSubstr("--strict"))) << c.name;
+      EXPECT_THAT(loadErrors, testing::IsEmpty()) << c.name;
+    }
+  }
+  // Two faults: both are named.
+  dir.write("Scenes/Two.json", scene(badSprite + R"(, {"type": "Test.ErrorInFrame", "fields": {"frame": 1}})"));
+  sim::Options o = quietRun(dir.path(), "Two", 1);
+  o.strict = true;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(sim::run(o), 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("logged 2 errors:"));
+  EXPECT_THAT(err, HasSubstr("Sprites/Nowhere"));
+  EXPECT_THAT(err, HasSubstr("A: broken in frame 1"));
 }
 
 TEST_F(RunnerRun, SceneThatFailsToLoadExitsWithTwo) {

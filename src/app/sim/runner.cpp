@@ -77,7 +77,9 @@ std::string usage() {
          "  --dump FILE            after the last frame, write the state as JSON\n"
          "  --screenshot F:PATH    save a PNG of frame F (repeatable)\n"
          "  --quiet                do not echo log lines to the console\n"
-         "  --verbose              echo the debug lines too (event steps, sounds)\n";
+         "  --verbose              echo the debug lines too (event steps, sounds)\n"
+         "  --strict               exit 2 when loading the scene (up to the end of its first frame)\n"
+         "                         logged an error; each one is named\n";
 }
 
 std::optional<Options> parseArguments(const std::vector<std::string>& args, std::string& error) {
@@ -113,8 +115,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
       o.help = true;
       continue;
     }
-    if (a == "--quiet" || a == "--verbose") {
-      (a == "--quiet" ? o.quiet : o.verbose) = true;
+    if (a == "--quiet" || a == "--verbose" || a == "--strict") {
+      (a == "--quiet" ? o.quiet : a == "--verbose" ? o.verbose : o.strict) = true;
       continue;
     }
     auto option = std::find_if(valued.begin(), valued.end(), [&](auto& entry) { return a == std::get<0>(entry); });
@@ -203,6 +205,9 @@ int run(const Options& options) {
   engine::Viewport view = render->viewport();
   services->input.setScreenSize({static_cast<float>(view.outputWidth), static_cast<float>(view.outputHeight)});
 
+  // The load window: what the scene logs from its file being read to the end of its first frame.
+  const std::size_t loadBegins = capture.entries().size();
+  std::optional<std::size_t> loadEnds;
   engine::LoadResult loaded = world.loadScene(options.scene);
   if (!loaded) {
     std::cerr << "pawparade-sim: scene \"" << options.scene << "\" failed to load:\n" << loaded.message() << "\n";
@@ -212,6 +217,7 @@ int run(const Options& options) {
   bool shotsSaved = true;
   for (std::uint64_t f = 0; f < options.frames && !world.quitRequested(); ++f) {
     world.step(options.dt);
+    if (f == 0) loadEnds = capture.entries().size();
     for (const Screenshot& shot : options.screenshots) {
       if (shot.frame != world.time().frameCount) continue;
       if (render->saveScreenshot(shot.file, &why)) {
@@ -226,6 +232,11 @@ int run(const Options& options) {
     if (shot.frame > world.time().frameCount)
       std::cerr << "pawparade-sim: no screenshot of frame " << shot.frame << ": the run ended at frame "
                 << world.time().frameCount << "\n";
+
+  const auto& entries = capture.entries();
+  const std::vector<std::string> loadErrors = errorLines(
+      {entries.begin() + static_cast<std::ptrdiff_t>(loadBegins),
+       entries.begin() + static_cast<std::ptrdiff_t>(loadEnds.value_or(entries.size()))});  // no frames: the load alone
 
   std::size_t active = 0;
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
@@ -251,6 +262,7 @@ int run(const Options& options) {
     for (const engine::LogEntry& e : capture.entries())
       lines.push_back({{"level", std::string(engine::logLevelName(e.level))}, {"text", e.text}});
     dump["log"] = std::move(lines);
+    dump["loadErrors"] = loadErrors;
     std::ofstream out(*options.dump, std::ios::binary);
     if (!out) {
       std::cerr << "pawparade-sim: cannot write the dump " << *options.dump << "\n";
@@ -268,7 +280,20 @@ int run(const Options& options) {
             << world.time().time << " s); " << active << " active objects; " << capture.entries().size()
             << " log lines (" << warnings << " warnings, " << errors << " errors)"
             << (options.dump ? "; dump written to " + options.dump->string() : std::string()) << "\n";
+  if (options.strict && !loadErrors.empty()) {
+    std::cerr << "pawparade-sim: --strict: loading \"" << options.scene << "\" logged " << loadErrors.size()
+              << (loadErrors.size() == 1 ? " error:\n" : " errors:\n");
+    for (const std::string& e : loadErrors) std::cerr << "  " << e << "\n";
+    return 2;
+  }
   return shotsSaved ? 0 : 2;
+}
+
+std::vector<std::string> errorLines(const std::vector<engine::LogEntry>& entries) {
+  std::vector<std::string> out;
+  for (const engine::LogEntry& e : entries)
+    if (e.level == engine::LogLevel::Error) out.push_back(e.text);
+  return out;
 }
 
 }  // namespace sim

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
+
 namespace sim {
 
 struct Screenshot {
@@ -27,6 +29,9 @@ struct Options {
   std::vector<Screenshot> screenshots;
   bool quiet = false;
   bool verbose = false;  // the console shows debug lines too
+  // Exit 2 when an error was logged while the scene loaded: from reading its file to the end of
+  // its first frame (awake, onEnable, start, the first update); later errors do not count.
+  bool strict = false;
   bool help = false;
 };
 
@@ -36,7 +41,11 @@ struct Options {
 // The assets folder used when --assets is not given.
 [[nodiscard]] std::filesystem::path defaultAssets();
 
-// Runs the frames; returns the exit status (0 after a run, 2 for input it could not use).
+// Runs the frames; returns the exit status (0 after a run, 2 for input it could not use, and
+// with `strict` for errors logged while the scene loaded).
 int run(const Options& options);
+
+// The error lines among `entries` (the strict run's verdict).
+[[nodiscard]] std::vector<std::string> errorLines(const std::vector<engine::LogEntry>& entries);
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/component_type.hpp"
 #include "engine/core/fields.hpp"
@@ -13,10 +14,17 @@ namespace {
 World* gCurrent = nullptr;
 // Waits compare game time with a little slack so that 60 steps of 1/60 s make one second.
 constexpr double kTimeSlack = 1e-6;
+std::uint64_t nextSceneLoadNumber() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
 }  // namespace
 
 World::World(WorldSettings settings)
-    : settings_(std::move(settings)), random_(settings_.seed), assets_(settings_.assetRoot) {
+    : settings_(std::move(settings)),
+      random_(settings_.seed),
+      assets_(settings_.assetRoot),
+      sceneLoadNumber_(nextSceneLoadNumber()) {
   for (const auto& root : settings_.moreAssetRoots) assets_.addRoot(root);
   time_.fixedDeltaTime = settings_.fixedDeltaTime;
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
@@ -439,6 +447,7 @@ LoadResult World::replaceScenes(std::shared_ptr<PreparedScene> prepared) {
     while (!(*it)->roots_.empty()) destroyNow(*(*it)->roots_.back());
   scenes_.clear();
   phase_ = saved;
+  sceneLoadNumber_ = nextSceneLoadNumber();
   auto scene = std::make_unique<Scene>(*this, prepared->name);
   Scene& s = *scene;
   scenes_.push_back(std::move(scene));

@@ -141,6 +141,9 @@ class World {
   [[nodiscard]] Scene* activeScene();
   [[nodiscard]] Scene& persistentScene() const { return *persistent_; }
   [[nodiscard]] const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  // Changes with every scene load and differs between worlds of one process, so that a check
+  // meant to run once per load can tell a new load from the one it has seen.
+  [[nodiscard]] std::uint64_t sceneLoadNumber() const { return sceneLoadNumber_; }
 
   // ---- engine modules
   void addSystem(FrameSystem* system);
@@ -212,6 +215,7 @@ class World {
   std::unordered_map<std::type_index, void*> services_;
   std::optional<PendingLoad> pendingLoad_;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+  std::uint64_t sceneLoadNumber_;
 };
 
 template <class T>
