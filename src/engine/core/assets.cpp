@@ -1,5 +1,6 @@
 #include "engine/core/assets.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +34,16 @@ std::string shown(std::string_view p) {
   return out;
 }
 
+bool insideRoot(const std::filesystem::path& root, const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
+  if (ec) return false;
+  std::filesystem::path realFile = std::filesystem::canonical(file, ec);
+  if (ec) return false;
+  auto [r, f] = std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end());
+  return r == realRoot.end();
+}
+
 }  // namespace
 
 bool Assets::isSafePath(std::string_view p, std::string* why) {
@@ -64,7 +75,14 @@ std::optional<std::filesystem::path> Assets::resolve(std::string_view assetPath,
     for (std::string_view ending : endings) {
       std::filesystem::path file = root / (std::string(assetPath) + std::string(ending));
       std::error_code ec;
-      if (std::filesystem::is_regular_file(file, ec)) return file;
+      if (!std::filesystem::is_regular_file(file, ec)) continue;
+      // A link inside the content folder must not lead content to files outside it.
+      if (!insideRoot(root, file)) {
+        if (why) *why = "refused asset \"" + shown(assetPath) + "\": " + file.string() +
+                        " leads outside its content folder " + root.string();
+        return std::nullopt;
+      }
+      return file;
     }
   }
   if (why) {

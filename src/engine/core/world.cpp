@@ -415,15 +415,19 @@ void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
 
 // ---- scenes ----------------------------------------------------------------------------------
 
-std::filesystem::path World::sceneFile(std::string_view name) const {
-  if (auto file = assets_.resolve(std::string("Scenes/") + std::string(name), {".json"})) return *file;
+std::filesystem::path World::sceneFile(std::string_view name, std::string& refused) const {
+  std::string why;
+  if (auto file = assets_.resolve(std::string("Scenes/") + std::string(name), {".json"}, &why)) return *file;
+  if (why.rfind("refused", 0) == 0) refused = why;  // there, but not to be read
   return assets_.root() / "Scenes" / (std::string(name) + ".json");
 }
 
 LoadResult World::loadScene(std::string_view name) {
   std::string why;
   if (!Assets::isSafePath(name, &why)) return {{{std::string(name), "", "", why}}};
-  return loadSceneFile(sceneFile(name), std::string(name));
+  std::filesystem::path file = sceneFile(name, why);
+  if (!why.empty()) return {{{std::string(name), "", "", why}}};
+  return loadSceneFile(file, std::string(name));
 }
 
 LoadResult World::loadSceneFile(const std::filesystem::path& file, std::string name) {
@@ -482,13 +486,15 @@ void World::advanceAsyncLoads() {
     if (op->stage == 0) {
       // The frame after the request: read and build the scene, still inactive.
       std::string why;
-      if (!Assets::isSafePath(op->sceneName, &why)) {
+      std::filesystem::path file;
+      if (Assets::isSafePath(op->sceneName, &why)) file = sceneFile(op->sceneName, why);
+      if (!why.empty()) {
         op->result_ = {{{op->sceneName, "", "", why}}};
         op->done_ = true;
         op->progress_ = 1;
         continue;
       }
-      op->prepared = SceneBuilder::prepareScene(*this, sceneFile(op->sceneName), op->sceneName);
+      op->prepared = SceneBuilder::prepareScene(*this, file, op->sceneName);
       op->stage = 1;
       op->progress_ = 0.9f;
       asyncLoads_.push_back(op);

@@ -188,7 +188,8 @@ class World {
   LoadResult replaceScenes(std::shared_ptr<PreparedScene> prepared);
   void advanceAsyncLoads();
   void compact();
-  [[nodiscard]] std::filesystem::path sceneFile(std::string_view name) const;
+  // The file of a named scene; `refused` says why when it is there but may not be read.
+  [[nodiscard]] std::filesystem::path sceneFile(std::string_view name, std::string& refused) const;
 
   WorldSettings settings_;
   Time time_;

@@ -282,6 +282,22 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+TEST_F(SceneLoading, ALinkOutOfTheContentFolderIsRefusedAndOneInsideIsFollowed) {
+  const std::filesystem::path content = dir_.path() / "content";
+  world().assets().setRoot(content);
+  dir_.write("Secret.json", R"({"objects": [{"name": "Secret"}]})");
+  dir_.write("content/Scenes/Real.json", R"({"objects": [{"name": "Real"}]})");
+  std::filesystem::create_symlink(dir_.path() / "Secret.json", content / "Scenes/Leak.json");
+  std::filesystem::create_symlink(content / "Scenes/Real.json", content / "Scenes/Alias.json");
+
+  auto leak = world().loadScene("Leak");
+  ASSERT_FALSE(leak);
+  EXPECT_THAT(leak.message(), HasSubstr("leads outside its content folder"));
+  EXPECT_EQ(world().findObject("Secret"), nullptr);
+  ASSERT_TRUE(world().loadScene("Alias"));
+  EXPECT_NE(world().findObject("Real"), nullptr);
+}
+
 TEST_F(SceneLoading, RefusedSceneNameOpensNothing) {
   auto r = world().loadScene("../etc/passwd");
   ASSERT_FALSE(r);
