@@ -84,6 +84,23 @@ void BM_Instantiate50ObjectsWith100References(benchmark::State& state) {
 }
 BENCHMARK(BM_Instantiate50ObjectsWith100References)->Unit(benchmark::kMicrosecond);
 
+// Unloading (here: a world going away) takes each root off its scene's list; that must stay
+// linear in the number of roots, not a search through the list per root.
+void BM_UnloadRoots(benchmark::State& state) {
+  engine::Log::setConsoleEnabled(false);
+  const auto roots = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<engine::World>();
+    for (int i = 0; i < roots; ++i) world->createObject("Root")->addComponent<BenchParts::EmptyUpdate>();
+    world->step(1.0f / 60.0f);
+    state.ResumeTiming();
+    world.reset();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_UnloadRoots)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace
 
 BENCHMARK_MAIN();

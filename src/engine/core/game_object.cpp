@@ -69,11 +69,12 @@ Component* GameObject::attach(std::unique_ptr<Component> c, bool hasUpdate, bool
 }
 
 std::unique_ptr<GameObject> GameObject::releaseFromOwner() {
+  // From the back: scenes and parents are emptied last first, which keeps that linear.
   auto take = [this](std::vector<std::unique_ptr<GameObject>>& list) -> std::unique_ptr<GameObject> {
-    auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-    if (it == list.end()) return nullptr;
+    auto it = std::find_if(list.rbegin(), list.rend(), [this](auto& p) { return p.get() == this; });
+    if (it == list.rend()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
-    list.erase(it);
+    list.erase(std::next(it).base());
     return owned;
   };
   if (parent_) {
