@@ -1,5 +1,6 @@
 #include "events/event_selector.hpp"
 
+#include "audio/audio_manager.hpp"
 #include "dialog/dialog_manager.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/physics/collider2d.hpp"
@@ -91,6 +92,8 @@ ConversationCheck checkConversationNeeds(const engine::World& world) {
   if (!world.findObjectOfType<InputMng::InputManager>())
     out.notes.push_back(
         "there is no InputMng.InputManager: keys and pads still talk, but no on-screen select button or prompt shows");
+  if (!world.findObjectOfType<Audio::AudioManager>())
+    out.notes.push_back("there is no Audio.AudioManager: the windows' sounds (turning a page, choosing) are not played");
   return out;
 }
 

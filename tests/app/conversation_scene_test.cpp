@@ -1,6 +1,6 @@
 // A scene whose talks cannot run says why on its first frame, once per load: a missing or
 // still-open dialog manager, a message window manager without its templates or canvas, no
-// player; a missing input manager is only a warning.
+// player; a missing input or audio manager is only a warning.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ const std::string kMessageNoChoice = R"({"name": "MessageWindowManager",
   "components": [{"type": "Message.MessageWindowManager", "fields": {"managerCanvas": "MessageWindowManager/Windows",
      "messageCtrl": "Templates/Windows/MessageWindow"}}],
   "children": [{"name": "Windows", "components": [{"type": "Engine.Canvas"}]}]})";
-const std::string kInput = R"({"name": "InputManager", "components": [{"type": "InputMng.InputManager"}]})";
+const std::string kInput = R"({"name": "InputManager", "components": [{"type": "InputMng.InputManager"}]},
+  {"name": "AudioManager", "components": [{"type": "Audio.AudioManager"}]})";
 const std::string kPlayer = R"({"name": "Player", "tag": "Player", "position": [0, -200],
   "components": [{"type": "Engine.Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "Engine.CircleCollider2D", "fields": {"radius": 8}}]})";
 std::string selector(const std::string& name) {
@@ -155,7 +156,8 @@ TEST_F(ConversationScene, OnceALoadWhateverTheNumberOfStarters) {
   const std::string text = sceneOf({kCamera, kPlayer, selector("Owl"), selector("Rabbit"), kAutoStarter});
   EXPECT_EQ(load(text).size(), 1u);
   EXPECT_THAT(talkLines(engine::LogLevel::Warning),
-              testing::ElementsAre(AllOf(HasSubstr("InputMng.InputManager"), HasSubstr("keys and pads still talk"))));
+              testing::ElementsAre(AllOf(HasSubstr("InputMng.InputManager"), HasSubstr("keys and pads still talk"),
+                                         HasSubstr("Audio.AudioManager"))));
   for (int i = 0; i < 30; ++i) world->step(testing_support::kFrame);
   EXPECT_EQ(talkLines(engine::LogLevel::Error).size(), 1u) << "not every frame";
   // The next load is told again (the automatic managers stayed across it).
