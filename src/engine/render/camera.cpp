@@ -1,5 +1,7 @@
 #include "engine/render/camera.hpp"
 
+#include <algorithm>
+
 #include "engine/core/fields.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/component_kind.hpp"
@@ -28,7 +30,9 @@ Viewport Camera::viewport() const {
 }
 
 float Camera::pixelsPerUnit() const {
-  float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+  // Bounded (and NaN taken as the smallest): a camera closer than a unit would blow 16-pixel
+  // art up to millions of pixels a side, and one beyond a million units shows nothing usable.
+  float size = orthographicSize > 1.0f ? std::min(orthographicSize, 1e6f) : 1.0f;
   return static_cast<float>(kCanvasHeight) / (2 * size);
 }
 

@@ -75,6 +75,7 @@ TEST_F(CameraConversion, WorldToScreenAndBackThroughTheMainCamera) {
       {187.5f, {100, 50, 0}, {333.5f, 187.5f, 10}},
       {187.5f, {0, 0, 0}, {233.5f, 137.5f, 10}},
       {93.75f, {110, 40, 5}, {353.5f, 167.5f, 15}},  // zoomed in: 2 pixels a unit
+      {0.05f, {100.5f, 50, 0}, {427.25f, 187.5f, 10}},  // closer than a unit counts as one unit
   };
   for (const Case& c : cases) {
     cam->orthographicSize = c.size;
