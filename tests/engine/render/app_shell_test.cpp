@@ -61,6 +61,21 @@ class Shell : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  // A finger at a window pixel; SDL gives fingers as 0 … 1 across the window.
+  void finger(Uint32 type, engine::Vector2 at) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(shell->window(), &w, &h);
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    e.tfinger.windowID = SDL_GetWindowID(shell->window());
+    e.tfinger.x = at.x / static_cast<float>(w);
+    e.tfinger.y = at.y / static_cast<float>(h);
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    SDL_PushEvent(&e);
+  }
+
   // What the window shows: its own pixels as last presented, not the canvas.
   window_test::Picture presented() {
     window_test::Picture p;
@@ -149,7 +164,7 @@ TEST_F(Shell, ThePresentedPictureFillsTheWindowAtTheLargestWholeScale) {
   }
 }
 
-TEST_F(Shell, AClickWhereTheButtonIsShownPressesIt) {
+TEST_F(Shell, AClickOrATapWhereTheButtonIsShownPressesIt) {
   window_test::WindowScene scene(*shell);
   for (auto [w, h] : {std::pair{1334, 750}, std::pair{1500, 800}, std::pair{2001, 1125}}) {
     SDL_SetWindowSize(shell->window(), w, h);
@@ -165,6 +180,13 @@ TEST_F(Shell, AClickWhereTheButtonIsShownPressesIt) {
     mouse(SDL_MOUSEBUTTONUP, *centre);
     scene.frame();
     EXPECT_EQ(scene.clicks(), before + 1) << w << "×" << h;
+    // A tap goes the same way.
+    finger(SDL_FINGERDOWN, *centre);
+    scene.frame();
+    finger(SDL_FINGERUP, *centre);
+    scene.frame();
+    scene.frame();
+    EXPECT_EQ(scene.clicks(), before + 2) << "a tap at " << w << "×" << h;
     // Just beside the button, in the background, nothing is pressed.
     engine::Vector2 beside{centre->x, centre->y - (window_test::kButtonH / 2.0f + 4) *
                                                       scene.render().viewport().scale};
@@ -172,7 +194,7 @@ TEST_F(Shell, AClickWhereTheButtonIsShownPressesIt) {
     scene.frame();
     mouse(SDL_MOUSEBUTTONUP, beside);
     scene.frame();
-    EXPECT_EQ(scene.clicks(), before + 1) << w << "×" << h;
+    EXPECT_EQ(scene.clicks(), before + 2) << "beside the button at " << w << "×" << h;
   }
 }
 
