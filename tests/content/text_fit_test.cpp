@@ -292,7 +292,7 @@ class TextFit : public testing_support::WorldFixture {
   }
 
   // Builds every scene and template of the content (detached: nothing wakes) and notes where
-  // each key is shown.
+  // each key is shown; the boxes are copied, so the scene trees go when gathered.
   Content gatherContent(TextFitCheck& check) {
     Content c;
     const std::filesystem::path root(PAWPARADE_ASSET_DIR);
@@ -307,7 +307,6 @@ class TextFit : public testing_support::WorldFixture {
       auto prepared = engine::SceneBuilder::prepareScene(world(), file, file.stem().string());
       EXPECT_TRUE(prepared->result.ok()) << file << ": " << prepared->result.message();
       for (const auto& r : prepared->roots) gather(*r, file.stem().string() + " scene", check, c);
-      kept_.push_back(prepared);
     }
     for (const auto& file : templates) {
       std::string asset =
@@ -352,7 +351,6 @@ class TextFit : public testing_support::WorldFixture {
 
   std::vector<TextEntity> table_;
   std::map<std::string, const TextEntity*> names_;
-  std::vector<std::shared_ptr<engine::PreparedScene>> kept_;  // the scene trees the boxes live in
 };
 
 TEST_F(TextFit, EveryTextFitsTheWindowThatShowsIt) {
