@@ -1,5 +1,6 @@
-// The shipped sounds: every clip the audio manager names is there, decodes through the game's own
-// clip loader, has a length that suits its use, is audible and starts and ends without a click.
+// The shipped sounds: every clip the audio manager names, the voices and the ambient loops are
+// there, decode through the game's own clip loader, have a length that suits their use, are
+// audible and start and end without a click.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -36,6 +38,10 @@ const std::vector<Expected> kEffects = {
     {"Get", 1.3, 1.7},            {"Joined", 1, 3},        {"Damage", 0.1, 1},      {"CriticalDamage", 0.2, 2},
     {"Attack", 0.1, 1},           {"CriticalAttack", 0.2, 2}, {"Pingpong", 0.5, 3}, {"Boo", 0.3, 2},
     {"Bomb", 0.5, 3},             {"Electric", 0.2, 2}};
+// Voices are a character's short call with each message: a page must not drown in it.
+const std::vector<Expected> kVoices = {{"Sunny", 0.15, 1}, {"Biscuit", 0.15, 1}, {"Owl", 0.15, 1}, {"Rabbit", 0.15, 1}};
+// Ambient loops play under the field for as long as the player stays near.
+const std::vector<Expected> kAmbient = {{"Pond", 4, 30}};
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -58,9 +64,12 @@ void expectUsable(const engine::AudioClip& clip, const Expected& e) {
   EXPECT_GT(peak(s), 0.25) << e.name << " is nearly silent";
 }
 
-TEST(SoundSet, EffectsAreShortMonoWavsThatFadeOut) {
-  for (const auto& e : kEffects) {
-    fs::path file = kSounds / "Se" / (std::string(e.name) + ".wav");
+TEST(SoundSet, EffectsAndVoicesAreShortMonoWavsThatFadeOut) {
+  std::vector<std::pair<const char*, Expected>> all;
+  for (const auto& e : kEffects) all.emplace_back("Se", e);
+  for (const auto& e : kVoices) all.emplace_back("Voice", e);
+  for (const auto& [folder, e] : all) {
+    fs::path file = kSounds / folder / (std::string(e.name) + ".wav");
     ASSERT_TRUE(fs::exists(file)) << file;
     std::string why;
     auto clip = engine::AudioClip::fromWav(readFile(file), why);
@@ -73,9 +82,12 @@ TEST(SoundSet, EffectsAreShortMonoWavsThatFadeOut) {
   }
 }
 
-TEST(SoundSet, MusicLoopsAreOggVorbisWithoutASeam) {
-  for (const auto& e : kMusic) {
-    fs::path file = kSounds / "Music" / (std::string(e.name) + ".ogg");
+TEST(SoundSet, MusicAndAmbientLoopsAreOggVorbisWithoutASeam) {
+  std::vector<std::pair<const char*, Expected>> all;
+  for (const auto& e : kMusic) all.emplace_back("Music", e);
+  for (const auto& e : kAmbient) all.emplace_back("Ambient", e);
+  for (const auto& [folder, e] : all) {
+    fs::path file = kSounds / folder / (std::string(e.name) + ".ogg");
     ASSERT_TRUE(fs::exists(file)) << file;
     std::string why;
     auto clip = engine::AudioClip::fromOgg(readFile(file), why);

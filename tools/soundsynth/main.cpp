@@ -1,8 +1,10 @@
-// soundsynth: makes the game's music and sound effects from the recipes in recipes/.
+// soundsynth: makes the game's music, sound effects, voices and ambient loops from the recipes in
+// recipes/.
 //
 //   soundsynth --out assets/Sounds [--check] RECIPE...
 //
-// Effects are written to OUT/Se/<name>.wav, music to OUT/Music/<name>.ogg. With --check nothing
+// Effects are written to OUT/Se/<name>.wav, voices to OUT/Voice/<name>.wav, music to
+// OUT/Music/<name>.ogg and ambient loops to OUT/Ambient/<name>.ogg. With --check nothing
 // is written; the run fails if a file differs from what its recipe makes.
 
 #include <cstdint>
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
       continue;
     }
     soundsynth::Rendered sound = soundsynth::render(recipe);
-    fs::path target = outDir / (recipe.music ? "Music" : "Se") / (recipe.name + (recipe.music ? ".ogg" : ".wav"));
+    fs::path target = outDir / recipe.folder / (recipe.name + (recipe.music ? ".ogg" : ".wav"));
     std::string bytes;
     try {
       bytes = recipe.music ? soundsynth::encodeOgg(sound.samples, sound.rate, recipe.quality, streamSerial(recipe.name), recipe.name)

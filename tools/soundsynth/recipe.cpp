@@ -264,8 +264,13 @@ bool parseRecipe(const std::string& text, const std::string& source, Recipe& out
         out.name = w[1];
       } else if (k == "kind") {
         need(w, 1, 1);
-        if (w[1] != "music" && w[1] != "effect") throw Failure{"kind is music or effect"};
-        out.music = w[1] == "music";
+        // Voices are played like effects; ambient sounds loop like music.
+        static const std::map<std::string, std::pair<bool, const char*>> kinds = {
+            {"effect", {false, "Se"}}, {"voice", {false, "Voice"}}, {"music", {true, "Music"}}, {"ambient", {true, "Ambient"}}};
+        auto kind = kinds.find(w[1]);
+        if (kind == kinds.end()) throw Failure{"kind is effect, voice, music or ambient"};
+        out.music = kind->second.first;
+        out.folder = kind->second.second;
         if (!rateSet) out.rate = out.music ? 32000 : 22050;
       } else if (k == "rate") {
         need(w, 1, 1);

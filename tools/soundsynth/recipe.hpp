@@ -42,7 +42,8 @@ struct Voice {
 struct Recipe {
   std::string source;  // file the recipe came from, for messages
   std::string name;    // output file stem
-  bool music = false;  // music: OGG, loops seamlessly; effect: WAV
+  bool music = false;  // loops seamlessly as an OGG (music and ambient sounds); else a WAV
+  std::string folder = "Se";  // where under the output folder: Se, Voice, Music or Ambient
   int rate = 22050;
   double tempo = 120;  // quarter notes per minute
   double peak = 0.85;  // the loudest sample after normalising
