@@ -222,12 +222,12 @@ TEST_F(RunnerRun, TheTalkDemoPlaysFromItsInputScript) {
   auto dump = readDump(*o.dump);
   auto& game = dump["state"]["GameManager"];
   EXPECT_EQ(game["flagID"][40], true);  // set when the scene ended
-  EXPECT_EQ(game["itemID"][7], 1);
+  EXPECT_EQ(game["itemID"][10], 1);  // the egg she offers
   EXPECT_EQ(game["saveNumber"], 1);
   std::vector<std::string> backLog = game["backLog"];
   EXPECT_THAT(std::vector<std::string>(backLog.begin(), backLog.begin() + 4),
               testing::ElementsAre("talk_bunny_again", "talk_bunny3", "talk_bunny2", "talk_bunny1"));
-  EXPECT_EQ(dump["store"]["I7"], 1);   // saved with the egg
+  EXPECT_EQ(dump["store"]["I10"], 1);  // saved with the egg
   EXPECT_EQ(dump["store"]["F40"], 0);  // the flag came after the save
   EXPECT_EQ(dump["store"]["ST"], 1);
   EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false);
