@@ -457,10 +457,23 @@ TEST_F(DrawnWindows, ThePanelPortraitTextAndAnswersAreDrawn) {
   // Four answers in a cross above the message; the top one is highlighted.
   for (engine::Vector2 at : {engine::Vector2{-124, 40}, {124, 40}, {0, 96}, {0, -16}})
     EXPECT_GT(changed(*typed, *choices, at.x - 80, at.y - 20, at.x + 80, at.y + 20), 3000) << at.x << "," << at.y;
-  engine::Rgba8 top = choices->at(engine::kCanvasWidth / 2 + 70, engine::kCanvasHeight / 2 - 96);
-  EXPECT_EQ(top.r, 255);
-  EXPECT_EQ(top.g, 235);
-  EXPECT_EQ(top.b, 4);
+  // The answers are drawn like the message panel: its rim and its cream inside; the highlight's
+  // yellow turns the top one's cream gold and keeps its rim dark.
+  auto at = [&](float x, float y) {
+    return choices->at(static_cast<int>(x + engine::kCanvasWidth / 2.0f), static_cast<int>(engine::kCanvasHeight / 2.0f - y));
+  };
+  auto same = [](engine::Rgba8 a, engine::Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+  const engine::Rgba8 panelInside = at(200, -150), panelRim = at(60 - 256 + 1, -120);
+  EXPECT_TRUE(same(panelInside, {0xff, 0xf4, 0xdc, 255}));
+  EXPECT_TRUE(same(at(-124 + 40, 40), panelInside)) << "answer 1 inside";
+  EXPECT_TRUE(same(at(124 - 84 + 1, 40), panelRim)) << "answer 2 rim";
+  engine::Rgba8 gold = at(70, 96), goldRim = at(-84 + 1, 96);
+  EXPECT_EQ(gold.r, 255);
+  EXPECT_NEAR(gold.g, 0xf4 * 0.92156863, 1.0);
+  EXPECT_NEAR(gold.b, 0xdc * 0.015686275, 1.0);
+  EXPECT_NEAR(goldRim.r, panelRim.r, 1.0);
+  EXPECT_LT(goldRim.g, panelRim.g);
+  EXPECT_LT(goldRim.r + goldRim.g + goldRim.b, 160) << "the highlight keeps a dark rim";
 }
 
 TEST_F(DrawnWindows, ThreeLongLinesFitTheTextPanel) {
