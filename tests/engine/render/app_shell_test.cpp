@@ -161,6 +161,14 @@ TEST_F(Shell, ThePresentedPictureFillsTheWindowAtTheLargestWholeScale) {
     ASSERT_EQ(p.height, c.h);
     EXPECT_EQ(scene.render().viewport().scale, c.scale);
     EXPECT_EQ(window_test::mismatch(p), "") << c.w << "×" << c.h;
+    // A screenshot of the window is what the window shows.
+    auto shot = scene.render().captureFrame(false, nullptr);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width(), c.w);
+    int differ = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) differ += !window_test::same(shot->at(x, y), p.at(x, y));
+    EXPECT_EQ(differ, 0) << "screenshot pixels unlike the window at " << c.w << "×" << c.h;
   }
 }
 

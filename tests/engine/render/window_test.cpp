@@ -1,7 +1,8 @@
 // The game window on a real X server (run under xvfb-run on a 1920×1080 screen): the picture the
 // server holds for the window fills it at the largest whole scale, centred, with black bars, at
 // the opening size, after resizes and in fullscreen; and the real pointer, moved and pressed
-// through XTest where the button is shown, presses it.
+// through XTest where the button is shown, presses it; and the loop stands still while the
+// window has lost the focus or is hidden.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,42 @@ TEST_F(XWindow, TheRealPointerPressesTheButtonWhereItIsShown) {
     clickAt({centre->x, centre->y - (window_test::kButtonH / 2.0f + 4) *
                                         scene_->render().viewport().scale});
     EXPECT_EQ(scene_->clicks(), before + 1) << "a click beside the button at " << w << "×" << h;
+  }
+}
+
+TEST_F(XWindow, LosingTheFocusOrBeingHiddenPausesTheLoopUntilItIsBack) {
+  ASSERT_TRUE(settle(x_->windowSize().first, x_->windowSize().second));
+  auto frames = [&] { return scene_->world().time().frameCount; };
+  // The game's loop, as its main runs it, for a few rounds.
+  auto run = [&](int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      x_->sync();
+      ASSERT_TRUE(shell_->pumpEvents());
+      if (!shell_->paused()) scene_->world().step(1.0f / 60);
+    }
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool paused;
+  } steps[] = {
+      {"focused", [&] { x_->focus(true); }, false},
+      {"focus elsewhere", [&] { x_->focus(false); }, true},
+      {"focus back", [&] { x_->focus(true); }, false},
+      {"hidden", [&] { x_->map(false); }, true},
+      {"shown and focused", [&] { x_->map(true); x_->focus(true); }, false},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    bool reached = false;
+    for (int i = 0; i < 100 && !reached; ++i) {
+      run(1);
+      reached = shell_->paused() == s.paused;
+    }
+    ASSERT_TRUE(reached) << s.what;
+    auto before = frames();
+    run(10);
+    EXPECT_EQ(frames() - before, s.paused ? 0u : 10u) << s.what;
   }
 }
 

@@ -90,4 +90,18 @@ void X11Probe::button(bool down) const {
   XSync(state_->display, False);
 }
 
+void X11Probe::focus(bool onWindow) const {
+  XSetInputFocus(state_->display, onWindow ? state_->window : DefaultRootWindow(state_->display),
+                 RevertToParent, CurrentTime);
+  XSync(state_->display, False);
+}
+
+void X11Probe::map(bool shown) const {
+  if (shown)
+    XMapWindow(state_->display, state_->window);
+  else
+    XUnmapWindow(state_->display, state_->window);
+  XSync(state_->display, False);
+}
+
 }  // namespace window_test

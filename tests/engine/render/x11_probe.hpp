@@ -27,6 +27,10 @@ class X11Probe {
   // The real pointer to a pixel of the window; the left button down or up there.
   void movePointer(engine::Vector2 inWindow) const;
   void button(bool down) const;
+  // The keyboard focus to the window, or away from it (to the root window).
+  void focus(bool onWindow) const;
+  // The window unmapped (hidden) or mapped again, as a window manager does when it minimises.
+  void map(bool shown) const;
 
  private:
   X11Probe() = default;
