@@ -90,9 +90,12 @@ void MessageWindowController::update() {
 
   if (auto* dialog = Dialog::DialogManager::GetInstance(); dialog && dialog->isOpen) return;
   InputMng::InputManager* input = controller();
-  if (messages.empty()) return;  // nothing to show; the opening steps guard against this
-  messageNumber = std::clamp(messageNumber, 0, static_cast<int>(messages.size()) - 1);
-  const std::string& page = messages[static_cast<std::size_t>(messageNumber)];
+  // A message without pages (its step logged the missing keys) shows one empty page, so select
+  // still ends it and the scene goes on instead of waiting for a report that never comes.
+  static const std::string kNoPage;
+  const int pages = std::max(1, static_cast<int>(messages.size()));
+  messageNumber = std::clamp(messageNumber, 0, pages - 1);
+  const std::string& page = messages.empty() ? kNoPage : messages[static_cast<std::size_t>(messageNumber)];
 
   if (textCharNumber < Utf16Length(page)) {
     if (input && input->onAttackButtonDown() && textCharNumber >= 2) {
@@ -115,7 +118,7 @@ void MessageWindowController::update() {
   }
 
   if (!input || !input->onSelectButtonDown()) return;
-  if (messageNumber < static_cast<int>(messages.size()) - 1) {
+  if (messageNumber < pages - 1) {
     showPage("");
     typedBytes_ = 0;
     displayTextTime = 0;

@@ -215,6 +215,36 @@ TEST_F(Windows, PagesTurnWithSelectAndTheLastReportsOneAndCloses) {
   EXPECT_EQ(game.backLog[0], "third");
 }
 
+// A message without pages (its step logged the missing keys) must not hold the scene forever:
+// it is one empty page that select ends, with its question if it has one.
+TEST_F(Windows, AMessageWithoutPagesIsOneEmptyPageThatSelectEnds) {
+  struct Case {
+    std::vector<std::string> answers;
+    bool asks;
+  } cases[] = {{{}, false}, {{"yes", "no"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asks ? "with answers" : "without answers");
+    manager->OpenMessageWindow(2, {}, c.answers, "", false);
+    ticks(3);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(manager->returnValue, 0) << "it waits for select";
+    select();
+    if (c.asks) {
+      ASSERT_NE(choice(), nullptr);
+      choice()->ChoiceButton[1]->click();
+      while (manager->returnValue == 0 && frameCount() < 400) tick();
+      EXPECT_EQ(manager->returnValue, 2);
+      tick();
+    } else {
+      EXPECT_EQ(manager->returnValue, 1);
+      manager->SetReturnValue(0);
+      tick();
+    }
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(choice(), nullptr);
+  }
+}
+
 TEST_F(Windows, AMissingFaceKeepsThePreviousPortrait) {
   auto* defaultFace = world().assets().load<engine::Sprite>("Animals/101/face");
   auto* dog = world().assets().load<engine::Sprite>("Animals/2/face");
