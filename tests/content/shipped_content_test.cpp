@@ -25,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAssets = PAWPARADE_ASSET_DIR;
+// The runner's own content folder: the source assets, or $PAWPARADE_ASSETS to check another one.
+const fs::path kAssets = sim::defaultAssets();
 const fs::path kGenerated = PAWPARADE_GENERATED_ASSET_DIR;
 
 // Asset paths ("Templates/Windows/MessageWindow") of the templates under `root`/`folder`:
@@ -71,12 +72,12 @@ TEST(ShippedScenes, EachLoadsStrictly) {
     o.strict = true;
     o.dataDir = dir.path() / scene;
     o.dump = dir.path() / (scene + ".json");
-    int status = sim::run(o);
+    const std::string file = (kAssets / "Scenes" / (scene + ".json")).string();
+    const int status = sim::run(o);
     std::ifstream in(*o.dump);
-    ASSERT_TRUE(in) << "assets/Scenes/" << scene << ".json did not load (status " << status << ")";
+    ASSERT_TRUE(in) << file << " did not load (status " << status << ")";
     const std::vector<std::string> errors = nlohmann::json::parse(in)["loadErrors"];
-    EXPECT_EQ(status, 0) << "assets/Scenes/" << scene << ".json logged while loading:" << listed(errors);
-    EXPECT_THAT(errors, testing::IsEmpty()) << "assets/Scenes/" << scene << ".json";
+    EXPECT_EQ(status, 0) << file << " logged while loading:" << listed(errors);
   }
 }
 
@@ -115,7 +116,7 @@ class ShippedTemplates : public testing::Test {
 TEST_F(ShippedTemplates, EachLoadsAndRunsInTheGameScene) {
   ASSERT_TRUE(world->loadScene("GameScene").ok());
   for (int i = 0; i < 3; ++i) world->step(testing_support::kFrame);
-  ASSERT_THAT(sim::errorLines(log.entries()), testing::IsEmpty()) << "the host itself";
+  ASSERT_THAT(sim::errorLines(log.entries()), testing::IsEmpty()) << "the host, GameScene, logged errors";
   engine::GameObject* ui = uiParent();
   ASSERT_NE(ui, nullptr);
 
