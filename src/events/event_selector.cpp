@@ -70,18 +70,17 @@ ConversationCheck checkConversationNeeds(const engine::World& world) {
         "opens no message window and never ends");
   } else {
     std::string missing;
-    auto need = [&](bool set, const char* field) {
-      if (!set) missing += (missing.empty() ? "" : ", ") + std::string(field);
+    auto need = [&](bool set, const char* what) {
+      if (!set) missing += (missing.empty() ? " has no " : ", no ") + std::string(what);
     };
-    need(static_cast<bool>(message->messageCtrl), "messageCtrl");
-    need(static_cast<bool>(message->choiceCtrl), "choiceCtrl");
-    need(static_cast<bool>(message->managerCanvas), "managerCanvas");
+    need(static_cast<bool>(message->messageCtrl), "messageCtrl (a talk opens no message window and never ends)");
+    need(static_cast<bool>(message->choiceCtrl), "choiceCtrl (a question shows no answers and its talk never ends)");
+    need(static_cast<bool>(message->managerCanvas), "managerCanvas (the windows are made outside a canvas and not drawn)");
     if (!missing.empty())
-      out.blocking.push_back(on(*message, "Message.MessageWindowManager") + " has no " + missing +
-                             ": without messageCtrl a talk opens no message window, without choiceCtrl a question "
-                             "shows no answers (either way the talk never ends), without managerCanvas the windows "
-                             "are not drawn" +
-                             (automatic(*message, "Message.MessageWindowManager") ? "; add one to the scene with them" : ""));
+      out.blocking.push_back(on(*message, "Message.MessageWindowManager") + missing +
+                             (automatic(*message, "Message.MessageWindowManager")
+                                  ? "; add one to the scene with its window templates and canvas"
+                                  : ""));
   }
   // A selector starts its talk when the player touches it.
   if (world.findObjectOfType<EventSelector>(true)) {
