@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the game in its window.
+# PAWPARADE_BUILD names another build folder (default: build/default).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
+build=${PAWPARADE_BUILD:-build/default}
+cmake --preset default -B "$build" >/dev/null
+cmake --build "$build"
 
-game=build/default/src/app/game/pawparade
-sim=build/default/src/app/pawparade-sim
+game=$build/src/app/game/pawparade
+sim=$build/src/app/pawparade-sim
+scripts=assets/Scenes/Scripts
 # The game starts in its game scene; another scene may be named first: ./run.sh TalkDemo
 scene=GameScene
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
@@ -21,21 +24,39 @@ fi
 
 echo "run.sh: no display here, so no window can open. To see the window, run it under a display:"
 echo "  xvfb-run -a $game $scene"
-out=build/default/run
+out=$build/run
 mkdir -p "$out"
-if [ "$scene" = GameScene ] && [ $# -eq 0 ]; then
+# The pictures are of settled frames, picked by looking at them and at the dump: the title before
+# its focus glides, the field after the fade-in and before the first step, and each message once
+# its page is shown whole (a frame before the press that turns it). They follow the scripts'
+# timing: a script that changes its frames needs its pictures picked again.
+if [ $# -gt 0 ]; then
+  echo "run.sh: running the $scene scene in the headless runner instead (120 frames, a picture of the last)."
+  "$sim" --scene "$scene" --frames 120 --screenshot "120:$out/$scene.png" --dump "$out/$scene.json" "$@"
+  echo "run.sh: the picture is $out/$scene.png; the state and log are in $out/$scene.json"
+elif [ "$scene" = GameScene ]; then
   # Without a display, play the scripted first visit: a new game, a talk and a save, then a
   # second start of the program that continues from the save.
   rm -rf "$out/data"
   echo "run.sh: playing the scripted first visit in the headless runner (pictures in $out)."
-  "$sim" --scene GameScene --frames 640 --input assets/Scenes/Scripts/GameScene.input --data-dir "$out/data" \
-    --screenshot "25:$out/title.png" --screenshot "200:$out/field.png" --screenshot "320:$out/talk.png" \
+  "$sim" --scene GameScene --frames 640 --input "$scripts/GameScene.input" --data-dir "$out/data" \
+    --screenshot "19:$out/title.png" --screenshot "99:$out/field.png" --screenshot "329:$out/talk.png" \
     --dump "$out/first.json"
-  "$sim" --scene GameScene --frames 150 --input assets/Scenes/Scripts/GameSceneContinue.input --data-dir "$out/data" \
+  "$sim" --scene GameScene --frames 150 --input "$scripts/GameSceneContinue.input" --data-dir "$out/data" \
     --screenshot "140:$out/continued.png" --dump "$out/continued.json"
   echo "run.sh: title.png, field.png, talk.png and continued.png are in $out; the state and log in its .json files"
+elif [ "$scene" = TalkDemo ]; then
+  # The bunny's conversation: her greeting, her question with "yes" chosen, the egg, and what
+  # she says when asked again.
+  rm -rf "$out/talkdemo-data"
+  echo "run.sh: playing the scripted talk with the bunny in the headless runner (pictures in $out)."
+  "$sim" --scene TalkDemo --frames 220 --input "$scripts/TalkDemo.input" --data-dir "$out/talkdemo-data" \
+    --screenshot "23:$out/TalkDemo-greeting.png" --screenshot "43:$out/TalkDemo-question.png" \
+    --screenshot "103:$out/TalkDemo-gift.png" --screenshot "173:$out/TalkDemo-again.png" \
+    --dump "$out/TalkDemo.json"
+  echo "run.sh: TalkDemo-greeting.png, -question.png, -gift.png and -again.png are in $out; the state and log in TalkDemo.json"
 else
   echo "run.sh: running the $scene scene in the headless runner instead (120 frames, a picture of the last)."
-  "$sim" --scene "$scene" --frames 120 --screenshot "120:$out/$scene.png" --dump "$out/$scene.json" "$@"
+  "$sim" --scene "$scene" --frames 120 --screenshot "120:$out/$scene.png" --dump "$out/$scene.json"
   echo "run.sh: the picture is $out/$scene.png; the state and log are in $out/$scene.json"
 fi
