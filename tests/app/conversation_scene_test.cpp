@@ -34,7 +34,7 @@ const std::string kMessageNoChoice = R"({"name": "MessageWindowManager",
   "components": [{"type": "Message.MessageWindowManager", "fields": {"managerCanvas": "MessageWindowManager/Windows",
      "messageCtrl": "Templates/Windows/MessageWindow"}}],
   "children": [{"name": "Windows", "components": [{"type": "Engine.Canvas"}]}]})";
-const std::string kInput = R"({"name": "InputManager", "components": [{"type": "InputMng.InputManager"}]},
+const std::string kInputAndAudio = R"({"name": "InputManager", "components": [{"type": "InputMng.InputManager"}]},
   {"name": "AudioManager", "components": [{"type": "Audio.AudioManager"}]})";
 const std::string kPlayer = R"({"name": "Player", "tag": "Player", "position": [0, -200],
   "components": [{"type": "Engine.Rigidbody2D", "fields": {"gravityScale": 0}}, {"type": "Engine.CircleCollider2D", "fields": {"radius": 8}}]})";
@@ -120,14 +120,14 @@ TEST_F(ConversationScene, WhatStopsTheTalksIsNamed) {
         "), no managerCanvas (the windows are made outside a canvas and not drawn); add one to the scene"},
        {"there is no"}},
       {"the dialog manager's isOpen left true",
-       {kCamera, kDialogStillOpen, kMessage, kInput, kPlayer, selector("Owl")},
+       {kCamera, kDialogStillOpen, kMessage, kInputAndAudio, kPlayer, selector("Owl")},
        {"Dialog.DialogManager on \"DialogManager\" has isOpen true", "set \"isOpen\": false"},
        {"MessageWindowManager"}},
       {"no choice window",
-       {kCamera, kDialog, kMessageNoChoice, kInput, kPlayer, selector("Owl")},
+       {kCamera, kDialog, kMessageNoChoice, kInputAndAudio, kPlayer, selector("Owl")},
        {"Message.MessageWindowManager on \"MessageWindowManager\" has no choiceCtrl (a question shows no answers"},
        {"Dialog.DialogManager", "messageCtrl", "managerCanvas", "add one"}},
-      {"no player", {kCamera, kDialog, kMessage, kInput, selector("Owl")}, {"no object tagged \"Player\""}, {"Manager"}},
+      {"no player", {kCamera, kDialog, kMessage, kInputAndAudio, selector("Owl")}, {"no object tagged \"Player\""}, {"Manager"}},
       {"no player needed without a selector", {kCamera, kAutoStarter}, {"Dialog.DialogManager"}, {"Player"}},
   };
   for (const auto& c : cases) {
@@ -140,8 +140,8 @@ TEST_F(ConversationScene, WhatStopsTheTalksIsNamed) {
 }
 
 TEST_F(ConversationScene, ASceneWithEverythingSaysNothing) {
-  for (const std::string& text : {sceneOf({kCamera, kDialog, kMessage, kInput, kPlayer, selector("Owl")}),
-                                  sceneOf({kCamera, kDialog, kMessage, kInput, kAutoStarter})}) {
+  for (const std::string& text : {sceneOf({kCamera, kDialog, kMessage, kInputAndAudio, kPlayer, selector("Owl")}),
+                                  sceneOf({kCamera, kDialog, kMessage, kInputAndAudio, kAutoStarter})}) {
     freshWorld();
     EXPECT_THAT(load(text), testing::IsEmpty());
     EXPECT_THAT(talkLines(engine::LogLevel::Warning), testing::IsEmpty());
@@ -168,7 +168,7 @@ TEST_F(ConversationScene, OnceALoadWhateverTheNumberOfStarters) {
 // What the error says is what happens: behind an automatic dialog manager the player's select
 // starts nothing; once its isOpen is cleared the same selector starts its talk.
 TEST_F(ConversationScene, TheAutomaticDialogManagerReallyBlocksTheTalk) {
-  load(sceneOf({kCamera, kMessage, kInput, kPlayer, selector("Owl")}));
+  load(sceneOf({kCamera, kMessage, kInputAndAudio, kPlayer, selector("Owl")}));
   engine::GameObject* player = world->findObject("Player");
   auto frame = [&](bool select) {
     services->input.beginFrame();
