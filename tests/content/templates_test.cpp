@@ -72,8 +72,8 @@ TEST_F(ShippedContent, EveryReloadCompanionHasALabelToRefresh) {
   EXPECT_THAT(unwired, testing::IsEmpty());
 }
 
-// Every companion also points at a label that is part of the same file: one on its own object or
-// below it, so a copied template refreshes its own copy and not the original.
+// A companion refreshes a label of its own (on its object or below it), not a neighbour's: one
+// wired to the wrong button leaves its own label in the old language.
 TEST_F(ShippedContent, ReloadCompanionsRefreshTheirOwnLabel) {
   for (const std::string& path : assetPaths("Templates")) {
     engine::Template* t = world().loadTemplate(path);
@@ -81,8 +81,9 @@ TEST_F(ShippedContent, ReloadCompanionsRefreshTheirOwnLabel) {
     for (auto* reload : t->root().getComponentsInChildren<MasterData::LocalizationTextReload>(true)) {
       auto* target = reload->localizationText.get();
       if (!target) continue;  // reported above
-      EXPECT_EQ(target->gameObject(), reload->gameObject())
-          << path << ": " << reload->gameObject()->path() << " refreshes " << target->gameObject()->path();
+      bool own = false;
+      for (const engine::GameObject* o = target->gameObject(); o && !own; o = o->parent()) own = o == reload->gameObject();
+      EXPECT_TRUE(own) << path << ": " << reload->gameObject()->path() << " refreshes " << target->gameObject()->path();
     }
   }
 }
