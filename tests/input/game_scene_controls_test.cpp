@@ -47,7 +47,9 @@ TEST(GameSceneControls, TheOptionAndBackLogButtonsReachTheManager) {
   o.dump = dir.path() / "dump.json";
   ASSERT_EQ(sim::run(o), 0);
 
-  // Each click plays the dialog sound and asks the dialog manager for its dialog.
+  // Each click plays the dialog sound and asks the dialog manager for its dialog. (The scene has
+  // no option or back-log dialog yet, so the manager answers with a line naming the one asked
+  // for; once it has them, the option dialog must be closed before the second click.)
   std::vector<std::string> asked;
   for (const std::string& line : logLines(*o.dump)) {
     if (line == "SePlay:1 0") asked.push_back("sound");
