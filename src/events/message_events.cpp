@@ -49,18 +49,23 @@ std::vector<std::string> MessageEventController::Answers() const {
   return {choiceTextsKey.begin(), choiceTextsKey.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
-void MessageEventController::awake() {
-  if (messagesKey.empty()) engine::Log::error(name() + " メッセージキーが設定されていません");
+std::string MessageEventController::AnswerKeysProblem() const {
   // Answer k leads to eventCtrl[k - 1], so a gap cannot be closed up without sending the later
   // answers to the wrong successors; it is shown as it stands, and the author is told.
   std::vector<std::string> answers = Answers();
   for (std::size_t i = 0; i < answers.size(); ++i)
     if (answers[i].empty())
-      engine::Log::error(gameObject()->path() + ": Events.MessageEventController.choiceTextsKey[" + std::to_string(i) +
-                         "] is empty, but answer " + std::to_string(answers.size()) +
-                         " comes after it: answers keep their places, so answer " + std::to_string(i + 1) +
-                         " is offered with no text (give it a text key, or move the later answers up together "
-                         "with their eventCtrl entries)");
+      return gameObject()->path() + ": Events.MessageEventController.choiceTextsKey[" + std::to_string(i) +
+             "] is empty, but answer " + std::to_string(answers.size()) +
+             " comes after it: answers keep their places, so answer " + std::to_string(i + 1) +
+             " is offered with no text (give it a text key, or move the later answers up together with their "
+             "eventCtrl entries)";
+  return {};
+}
+
+void MessageEventController::awake() {
+  if (messagesKey.empty()) engine::Log::error(name() + " メッセージキーが設定されていません");
+  if (std::string problem = AnswerKeysProblem(); !problem.empty()) engine::Log::error(problem);
 }
 
 void MessageEventController::onEnable() {

@@ -31,6 +31,10 @@ class MessageEventController : public engine::Component {
   // The answers offered: `choiceTextsKey` without its trailing empty entries, so the default
   // four empty keys ask nothing. An empty key before a later answer keeps its place.
   [[nodiscard]] std::vector<std::string> Answers() const;
+  // What is wrong with `choiceTextsKey` (an empty key before a later answer), with the object's
+  // path; empty when nothing is. Logged when the step wakes; a check of a whole scene may call it
+  // for steps still asleep.
+  [[nodiscard]] std::string AnswerKeysProblem() const;
 
   void awake() override;
   void onEnable() override;
