@@ -5,6 +5,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/ui/methods.hpp"
+#include "events/message_events.hpp"
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
 #include "masterdata/master_data_manager.hpp"
@@ -38,6 +39,9 @@ void reportConversationNeeds(const engine::Component& starter) {
   };
   if (!check.blocking.empty()) engine::Log::error(report(check.blocking, "this scene's talks cannot run"));
   if (!check.notes.empty()) engine::Log::warning(report(check.notes, "this scene's talks lack something"));
+  // Answer keys with a gap, told at load (and so to --strict), not only when their step first runs.
+  for (const auto* step : world.findObjectsOfType<MessageEventController>(true))
+    if (std::string problem = step->AnswerKeysProblem(); !problem.empty()) engine::Log::error(problem);
 }
 }  // namespace
 

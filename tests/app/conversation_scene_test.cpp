@@ -153,6 +153,16 @@ TEST_F(ConversationScene, ASceneWithEverythingSaysNothing) {
   EXPECT_THAT(sim::errorLines(log.entries()), testing::IsEmpty());
 }
 
+// A gap in a question's answer keys is told at load, before any talk reaches the step.
+TEST_F(ConversationScene, AnswerKeysWithAGapAreToldAtLoad) {
+  const std::string asking = R"({"name": "Sign", "active": false, "components": [{"type": "Events.MessageEventController",
+      "fields": {"messagesKey": ["message1"], "choiceTextsKey": ["", "button18"]}}]})";
+  load(sceneOf({kCamera, kDialog, kMessage, kInputAndAudio, kPlayer, selector("Owl"), asking}));
+  EXPECT_THAT(sim::errorLines(log.entries()),
+              testing::ElementsAre(AllOf(HasSubstr("Sign: Events.MessageEventController.choiceTextsKey[0] is empty"),
+                                         HasSubstr("answers keep their places"))));
+}
+
 TEST_F(ConversationScene, OnceALoadWhateverTheNumberOfStarters) {
   const std::string text = sceneOf({kCamera, kPlayer, selector("Owl"), selector("Rabbit"), kAutoStarter});
   EXPECT_EQ(load(text).size(), 1u);
