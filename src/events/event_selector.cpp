@@ -40,8 +40,7 @@ void reportConversationNeeds(const engine::Component& starter) {
   if (!check.blocking.empty()) engine::Log::error(report(check.blocking, "this scene's talks cannot run"));
   if (!check.notes.empty()) engine::Log::warning(report(check.notes, "this scene's talks lack something"));
   // Answer keys with a gap, told at load (and so to --strict), not only when their step first runs.
-  for (const auto* step : world.findObjectsOfType<MessageEventController>(true))
-    if (std::string problem = step->AnswerKeysProblem(); !problem.empty()) engine::Log::error(problem);
+  for (auto* step : world.findObjectsOfType<MessageEventController>(true)) step->TellAnswerKeysProblem();
 }
 }  // namespace
 

@@ -65,6 +65,12 @@ std::string MessageEventController::AnswerKeysProblem() const {
 
 void MessageEventController::awake() {
   if (messagesKey.empty()) engine::Log::error(name() + " メッセージキーが設定されていません");
+  TellAnswerKeysProblem();
+}
+
+void MessageEventController::TellAnswerKeysProblem() {
+  if (answerKeysTold_) return;
+  answerKeysTold_ = true;
   if (std::string problem = AnswerKeysProblem(); !problem.empty()) engine::Log::error(problem);
 }
 

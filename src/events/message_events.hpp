@@ -35,10 +35,15 @@ class MessageEventController : public engine::Component {
   // path; empty when nothing is. Logged when the step wakes; a check of a whole scene may call it
   // for steps still asleep.
   [[nodiscard]] std::string AnswerKeysProblem() const;
+  // Logs that problem once per step: at load (by the scene's check) or when the step wakes.
+  void TellAnswerKeysProblem();
 
   void awake() override;
   void onEnable() override;
   void update() override;
+
+ private:
+  bool answerKeysTold_ = false;
 };
 
 class ItemGetEventController : public engine::Component {
