@@ -134,6 +134,11 @@ TEST_F(SpriteAssets, MissingBrokenAndHostileImagesAreRefused) {
   // A well-formed PNG header that claims 100000 × 100000 pixels.
   std::string header("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0", 29);
   dir.write("Huge.png", header + std::string(64, '\0'));
+  // Other formats would be decoded whole before any size check: a GIF and a BMP claiming
+  // 65535² and 30000² pixels, under a .png name.
+  dir.write("Gif.png", std::string("GIF89a\xff\xff\xff\xff\x80\0\0", 13) + std::string(32, '\0'));
+  std::string bmp("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0\x30\x75\0\0\x01\0\x18\0", 30);
+  dir.write("Bmp.png", bmp + std::string(32, '\0'));
   struct Case {
     const char* path;
     const char* reason;
@@ -141,6 +146,8 @@ TEST_F(SpriteAssets, MissingBrokenAndHostileImagesAreRefused) {
       {"Nowhere", "not found"},
       {"Broken", "cannot decode"},
       {"Huge", "more than the 16384 allowed"},
+      {"Gif", "not a PNG file"},
+      {"Bmp", "not a PNG file"},
       {"../outside", "\"..\""},
       {"/etc/passwd", "absolute"},
   };

@@ -11,26 +11,29 @@
 namespace engine {
 namespace {
 
-// Pictures larger than this on either side are refused before decoding (a hostile file could
-// otherwise ask for gigabytes).
-constexpr std::uint32_t kMaxSide = 16384;
-
-bool pngTooLarge(const std::filesystem::path& file, std::string* why) {
+// Only PNG is read: its header gives the size before anything is decoded, so a picture larger than
+// the limit is refused unread. SDL_image's other formats are decoded in full first (a 30-byte GIF
+// header claiming 65535² pixels would ask for 16 GB), and the game's art is all PNG.
+bool usablePng(const std::filesystem::path& file, std::string* why) {
   std::ifstream in(file, std::ios::binary);
   unsigned char head[24] = {};
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, kSignature, 8) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0) {
+    if (why) *why = file.string() + ": cannot decode the image (not a PNG file; the game reads PNG only)";
+    return false;
+  }
   auto be32 = [&](int at) {
     return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) |
            (std::uint32_t(head[at + 2]) << 8) | std::uint32_t(head[at + 3]);
   };
+  const auto kMaxSide = static_cast<std::uint32_t>(kMaxImageSide);
   std::uint32_t w = be32(16), h = be32(20);
-  if (w <= kMaxSide && h <= kMaxSide) return false;
+  if (w <= kMaxSide && h <= kMaxSide) return true;
   if (why)
     *why = file.string() + ": the image is " + std::to_string(w) + "×" + std::to_string(h) +
            " pixels, more than the " + std::to_string(kMaxSide) + " allowed on a side";
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -41,8 +44,10 @@ std::shared_ptr<ImageData> loadImageFile(const std::filesystem::path& file, std:
     if (why) *why = file.string() + ": no such file";
     return nullptr;
   }
-  if (pngTooLarge(file, why)) return nullptr;
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!usablePng(file, why)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  SDL_Surface* loaded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!loaded) {
     if (why) *why = file.string() + ": cannot decode the image (" + IMG_GetError() + ")";
     return nullptr;
@@ -53,8 +58,7 @@ std::shared_ptr<ImageData> loadImageFile(const std::filesystem::path& file, std:
     if (why) *why = file.string() + ": cannot convert the image (" + SDL_GetError() + ")";
     return nullptr;
   }
-  if (rgba->w < 1 || rgba->h < 1 || static_cast<std::uint32_t>(rgba->w) > kMaxSide ||
-      static_cast<std::uint32_t>(rgba->h) > kMaxSide) {
+  if (rgba->w < 1 || rgba->h < 1 || rgba->w > kMaxImageSide || rgba->h > kMaxImageSide) {
     if (why) *why = file.string() + ": unusable image size";
     SDL_FreeSurface(rgba);
     return nullptr;
