@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <system_error>
+#include <vector>
 
 #include "engine/render/image.hpp"
 
@@ -83,10 +87,48 @@ bool saveImagePng(const ImageData& image, const std::filesystem::path& file, std
     if (why) *why = std::string("cannot make a surface to save: ") + SDL_GetError();
     return false;
   }
-  int rc = IMG_SavePNG(s, file.string().c_str());
+  // SDL_image neither checks its writes nor the file's close, so a full disk left an empty file
+  // reported as saved: the PNG is made in memory and written here, every step checked.
+  std::vector<unsigned char> png;
+  SDL_RWops* sink = SDL_AllocRW();
+  if (!sink) {
+    SDL_FreeSurface(s);
+    if (why) *why = std::string("cannot make a stream to save: ") + SDL_GetError();
+    return false;
+  }
+  sink->hidden.unknown.data1 = &png;
+  sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
+    const auto* from = static_cast<const unsigned char*>(data);
+    bytes->insert(bytes->end(), from, from + size * count);
+    return count;
+  };
+  sink->size = [](SDL_RWops* rw) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+  };
+  sink->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+  };
+  sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  sink->close = [](SDL_RWops* rw) -> int {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  int rc = IMG_SavePNG_RW(s, sink, 1);
   SDL_FreeSurface(s);
-  if (rc != 0) {
-    if (why) *why = file.string() + ": cannot write the PNG (" + IMG_GetError() + ")";
+  if (rc != 0 || png.empty()) {
+    if (why) *why = file.string() + ": cannot make the PNG (" + IMG_GetError() + ")";
+    return false;
+  }
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  int failed = out ? 0 : errno;
+  if (out) {
+    if (std::fwrite(png.data(), 1, png.size(), out) != png.size()) failed = errno ? errno : EIO;
+    if (std::fflush(out) != 0 && !failed) failed = errno ? errno : EIO;
+    if (std::fclose(out) != 0 && !failed) failed = errno ? errno : EIO;
+  }
+  if (failed) {
+    if (why) *why = file.string() + ": cannot write the PNG (" + std::generic_category().message(failed) + ")";
     return false;
   }
   return true;
