@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "app/sim/runner.hpp"
@@ -45,8 +46,26 @@ class ErrorInFrame : public engine::Component {
   }
 };
 
+// Logs `lines` info lines in every update, and an error in frame 1 when `failFirst` is set.
+class Chatty : public engine::Component {
+ public:
+  int lines = 1;
+  bool failFirst = false;
+  template <class V>
+  void fields(V& v) {
+    v("lines", lines);
+    v("failFirst", failFirst);
+  }
+  void update() override {
+    const auto frame = world().time().frameCount;
+    if (failFirst && frame == 1) engine::Log::error("Chatty: broken in frame 1");
+    for (int i = 0; i < lines; ++i) engine::Log::info("frame " + std::to_string(frame) + " line " + std::to_string(i));
+  }
+};
+
 }  // namespace RunnerTest
 
+PAWPARADE_REGISTER_COMPONENT(RunnerTest::Chatty, "Test.Chatty");
 PAWPARADE_REGISTER_COMPONENT(RunnerTest::SaveSoon, "Test.SaveSoon");
 PAWPARADE_REGISTER_COMPONENT(RunnerTest::Continue, "Test.Continue");
 PAWPARADE_REGISTER_COMPONENT(RunnerTest::ErrorInFrame, "Test.ErrorInFrame");
@@ -90,10 +109,37 @@ TEST(RunnerArguments, ValuesAreRead) {
   EXPECT_EQ(o->screenshots[1].frame, 7u);
   EXPECT_EQ(o->screenshots[1].file, "b.png");
   EXPECT_FALSE(o->strict);
-  auto strict = sim::parseArguments({"--strict", "--quiet"}, error);
+  EXPECT_EQ(o->logLines, 10000u);
+  auto strict = sim::parseArguments({"--strict", "--quiet", "--log-lines", "0"}, error);
   ASSERT_TRUE(strict) << error;
   EXPECT_TRUE(strict->strict);
   EXPECT_TRUE(strict->quiet);
+  EXPECT_EQ(strict->logLines, 0u);
+}
+
+// A capture with a limit holds the newest lines and counts all of them, so a long run's log does
+// not grow without end.
+TEST(RunnerLog, ABoundedCaptureKeepsTheNewestLinesAndCountsAll) {
+  engine::Log::setConsoleEnabled(false);
+  const struct {
+    std::size_t limit;
+    int logged;
+  } cases[] = {{0, 25}, {1, 0}, {1, 5}, {3, 2}, {3, 3}, {3, 7}, {4, 8}, {4, 9}, {10, 1000}};
+  for (const auto& c : cases) {
+    engine::LogCapture capture(c.limit);
+    for (int i = 0; i < c.logged; ++i)
+      (i % 3 == 0 ? engine::Log::warning : engine::Log::info)("line " + std::to_string(i));
+    const std::string which = "limit " + std::to_string(c.limit) + ", " + std::to_string(c.logged) + " lines";
+    const std::size_t kept = c.limit ? std::min<std::size_t>(c.limit, c.logged) : c.logged;
+    const auto newest = capture.newest();
+    ASSERT_EQ(newest.size(), kept) << which;
+    for (std::size_t i = 0; i < kept; ++i)
+      EXPECT_EQ(newest[i].text, "line " + std::to_string(c.logged - kept + i)) << which;
+    if (c.limit) EXPECT_LE(capture.entries().size(), 2 * c.limit) << which;
+    EXPECT_EQ(capture.logged(), static_cast<std::size_t>(c.logged)) << which;
+    EXPECT_EQ(capture.logged(engine::LogLevel::Warning), static_cast<std::size_t>((c.logged + 2) / 3)) << which;
+    EXPECT_EQ(capture.dropped(), c.logged - kept) << which;
+  }
 }
 
 class RunnerRun : public testing::Test {
@@ -300,6 +346,117 @@ TEST_F(RunnerRun, SceneThatFailsToLoadExitsWithTwo) {
   EXPECT_EQ(sim::run(o), 2);
   o.scene = "Missing";
   EXPECT_EQ(sim::run(o), 2);
+}
+
+// A dump or a picture that cannot be written fails the run with the reason; /dev/full takes the
+// open and fails the write, as a full disk does.
+TEST_F(RunnerRun, AnOutputThatCannotBeWrittenFailsTheRun) {
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  const struct {
+    const char* name;
+    std::optional<std::filesystem::path> dump;
+    std::optional<std::filesystem::path> shot;
+    const char* said;
+  } cases[] = {
+      {"full dump", "/dev/full", std::nullopt, "cannot write the dump \"/dev/full\": No space left on device"},
+      {"dump nowhere", "/nowhere/at/all/dump.json", std::nullopt, "cannot write the dump"},
+      {"full picture", std::nullopt, "/dev/full", "/dev/full: cannot write the PNG (No space left on device)"},
+  };
+  for (const auto& c : cases) {
+    sim::Options o = quietRun(sim::defaultAssets(), "Example", 2);
+    o.dump = c.dump;
+    if (c.shot) o.screenshots = {{1, *c.shot}};
+    testing::internal::CaptureStderr();
+    const int status = sim::run(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2) << c.name << "\n" << err;
+    EXPECT_THAT(err, HasSubstr(c.said)) << c.name;
+    EXPECT_THAT(err, testing::Not(HasSubstr("dump written"))) << c.name;
+  }
+}
+
+// The dump's log is the newest lines with counts of all; the load window's errors are all kept
+// however many lines came after them.
+TEST_F(RunnerRun, TheDumpKeepsTheNewestLogLinesAndTheLoadErrors) {
+  dir.write("Scenes/Chatty.json",
+            R"({"objects": [{"name": "A", "components": [{"type": "Test.Chatty", "fields": {"lines": 4, "failFirst": true}}]}]})");
+  sim::Options o = quietRun(dir.path(), "Chatty", 10);
+  o.logLines = 6;
+  o.strict = true;
+  o.dump = dir.path() / "dump.json";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(sim::run(o), 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("Chatty: broken in frame 1"));
+  // 40 lines of its own, its error and the warning that the folder has no bindings
+  EXPECT_THAT(err, HasSubstr("42 log lines (1 warnings, 1 errors)"));
+  auto dump = readDump(*o.dump);
+  std::vector<std::string> lines;
+  for (auto& l : dump["log"]) lines.push_back(l["text"]);
+  EXPECT_THAT(lines, testing::ElementsAre("frame 9 line 2", "frame 9 line 3", "frame 10 line 0", "frame 10 line 1",
+                                          "frame 10 line 2", "frame 10 line 3"));
+  EXPECT_EQ(dump["logDropped"], 36);
+  EXPECT_EQ(dump["logCounts"], nlohmann::json({{"debug", 0}, {"info", 40}, {"warning", 1}, {"error", 1}}));
+  EXPECT_EQ(dump["loadErrors"], nlohmann::json({"Chatty: broken in frame 1"}));
+
+  o.logLines = 0;  // every line
+  o.strict = false;
+  ASSERT_EQ(sim::run(o), 0);
+  dump = readDump(*o.dump);
+  EXPECT_EQ(dump["log"].size(), 42u);
+  EXPECT_EQ(dump["logDropped"], 0);
+}
+
+// A big store is dumped whole, in key order, with each value's own type.
+TEST_F(RunnerRun, TheDumpHoldsEveryStoredValue) {
+  dir.write("Scenes/Empty.json", R"({"objects": []})");
+  auto data = dir.path() / "data";
+  constexpr int kKeys = 40000;
+  {
+    engine::PreferenceStore store(data);
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string key = "K" + std::to_string(i);
+      if (i % 3 == 0) store.setInt(key, i);
+      else if (i % 3 == 1) store.setFloat(key, i + 0.5f);
+      else store.setString(key, "v" + std::to_string(i));
+    }
+    ASSERT_TRUE(store.flush());
+  }
+  sim::Options o = quietRun(dir.path(), "Empty", 1);
+  o.dataDir = data;
+  o.dump = dir.path() / "dump.json";
+  ASSERT_EQ(sim::run(o), 0);
+  // Read back sorted (an ordered_json would search its keys one by one, too); the order is the
+  // text's: every key of the section on a line of its own.
+  const auto dump = readDump(*o.dump);
+  const auto& stored = dump["store"];
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(kKeys));
+  std::ifstream text(*o.dump);
+  std::vector<std::string> written;
+  for (std::string line; std::getline(text, line);)
+    if (line.starts_with("    \"K")) written.push_back(line.substr(5, line.find('"', 5) - 5));
+  std::vector<std::string> sorted;
+  for (const auto& [key, value] : stored.items()) sorted.push_back(key);
+  EXPECT_EQ(written, sorted);
+  for (const auto& [key, value] : stored.items()) {
+    const int i = std::stoi(key.substr(1));
+    if (i % 3 == 0) EXPECT_EQ(value, i) << key;
+    else if (i % 3 == 1) EXPECT_EQ(value, i + 0.5) << key;
+    else EXPECT_EQ(value, "v" + std::to_string(i)) << key;
+  }
+}
+
+// A file name that is not UTF-8 ends up in the log (the screenshot's line); the dump writes it
+// with a replacement character instead of failing.
+TEST_F(RunnerRun, ALogLineThatIsNotUtf8IsDumped) {
+  sim::Options o = quietRun(sim::defaultAssets(), "Example", 1);
+  o.screenshots = {{1, dir.path() / "shot\xff.png"}};
+  o.dump = dir.path() / "dump.json";
+  ASSERT_EQ(sim::run(o), 0);
+  auto dump = readDump(*o.dump);
+  std::vector<std::string> lines;
+  for (auto& l : dump["log"]) lines.push_back(l["text"]);
+  EXPECT_THAT(lines, testing::Contains(HasSubstr("shot\xEF\xBF\xBD.png")));
 }
 
 }  // namespace

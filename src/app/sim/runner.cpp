@@ -4,11 +4,13 @@
 #include <charconv>
 #include <functional>
 #include <tuple>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +60,22 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// Writes the whole text, checking the open, the write and the close: on a full disk the write
+// or the close fails, and that is an error rather than an empty file.
+bool writeFile(const std::filesystem::path& file, std::string_view text, std::string& why) {
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) {
+    why = std::generic_category().message(errno);
+    return false;
+  }
+  int failed = 0;
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) failed = errno ? errno : EIO;
+  if (std::fflush(out) != 0 && !failed) failed = errno ? errno : EIO;
+  if (std::fclose(out) != 0 && !failed) failed = errno ? errno : EIO;
+  if (failed) why = std::generic_category().message(failed);
+  return !failed;
+}
+
 }  // namespace
 
 std::filesystem::path defaultAssets() {
@@ -76,6 +94,8 @@ std::string usage() {
          "  --data-dir DIR         where the preference store lives (default: a fresh temp folder)\n"
          "  --dump FILE            after the last frame, write the state as JSON\n"
          "  --screenshot F:PATH    save a PNG of frame F (repeatable)\n"
+         "  --log-lines N          the dump keeps the newest N log lines and counts the rest\n"
+         "                         (default 10000; 0 keeps every line)\n"
          "  --quiet                do not echo log lines to the console\n"
          "  --verbose              echo the debug lines too (event steps, sounds)\n"
          "  --strict               exit 2 when loading the scene (up to the end of its first frame)\n"
@@ -95,6 +115,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
       {"--dump", [&](const std::string& v) { return o.dump = v, true; }, ""},
       {"--frames", [&](const std::string& v) { return parseNumber(v, o.frames); }, "a whole number"},
       {"--seed", [&](const std::string& v) { return parseNumber(v, o.seed); }, "a whole number"},
+      {"--log-lines", [&](const std::string& v) { return parseNumber(v, o.logLines); }, "a whole number"},
       {"--dt", [&](const std::string& v) { return parseFloat(v, o.dt) && o.dt > 0 && o.dt <= 1; },
        "a number of seconds above 0 and at most 1"},
       {"--screenshot",
@@ -138,7 +159,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
 }
 
 int run(const Options& options) {
-  engine::LogCapture capture;
+  engine::LogCapture capture(options.logLines);
   engine::Log::setConsoleEnabled(!options.quiet);
   engine::Log::setConsoleMinimumLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
 
@@ -206,8 +227,14 @@ int run(const Options& options) {
   services->input.setScreenSize({static_cast<float>(view.outputWidth), static_cast<float>(view.outputHeight)});
 
   // The load window: what the scene logs from its file being read to the end of its first frame.
-  const std::size_t loadBegins = capture.entries().size();
-  std::optional<std::size_t> loadEnds;
+  // It has a capture of its own, so its errors are all kept however long the run's log grows.
+  std::optional<engine::LogCapture> loadWindow(std::in_place);
+  std::vector<std::string> loadErrors;
+  auto closeLoadWindow = [&] {
+    if (!loadWindow) return;
+    loadErrors = errorLines(loadWindow->entries());
+    loadWindow.reset();
+  };
   engine::LoadResult loaded = world.loadScene(options.scene);
   if (!loaded) {
     std::cerr << "pawparade-sim: scene \"" << options.scene << "\" failed to load:\n" << loaded.message() << "\n";
@@ -217,7 +244,7 @@ int run(const Options& options) {
   bool shotsSaved = true;
   for (std::uint64_t f = 0; f < options.frames && !world.quitRequested(); ++f) {
     world.step(options.dt);
-    if (f == 0) loadEnds = capture.entries().size();
+    if (f == 0) closeLoadWindow();
     for (const Screenshot& shot : options.screenshots) {
       if (shot.frame != world.time().frameCount) continue;
       if (render->saveScreenshot(shot.file, &why)) {
@@ -233,10 +260,7 @@ int run(const Options& options) {
       std::cerr << "pawparade-sim: no screenshot of frame " << shot.frame << ": the run ended at frame "
                 << world.time().frameCount << "\n";
 
-  const auto& entries = capture.entries();
-  const std::vector<std::string> loadErrors = errorLines(
-      {entries.begin() + static_cast<std::ptrdiff_t>(loadBegins),
-       entries.begin() + static_cast<std::ptrdiff_t>(loadEnds.value_or(entries.size()))});  // no frames: the load alone
+  closeLoadWindow();  // no frames: the load alone
 
   std::size_t active = 0;
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
@@ -246,6 +270,7 @@ int run(const Options& options) {
     ++active;
   });
 
+  bool dumpWritten = true;
   if (options.dump) {
     nlohmann::ordered_json dump;
     dump["scene"] = options.scene;
@@ -253,40 +278,47 @@ int run(const Options& options) {
     dump["time"] = world.time().time;
     dump["seed"] = options.seed;
     dump["state"] = engine::StateDump::collect(world);
-    // What the preference store holds after the run (saved or still pending), by key.
-    nlohmann::ordered_json stored = nlohmann::ordered_json::object();
-    services->store->forEachValue([&](const std::string& key, const auto& value) { stored[key] = value; });
-    dump["store"] = std::move(stored);
+    // What the preference store holds after the run (saved or still pending), by key. The store
+    // hands the keys over sorted and unique, so they are appended as they come: an ordered_json
+    // object's operator[] searches its keys one by one, which made a big store's dump quadratic.
+    std::vector<std::pair<const std::string, nlohmann::ordered_json>> stored;
+    stored.reserve(services->store->size());
+    services->store->forEachValue([&](const std::string& key, const auto& value) { stored.emplace_back(key, value); });
+    dump["store"] = nlohmann::ordered_json::object_t(stored.begin(), stored.end());
     dump["objects"] = std::move(objects);
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-    for (const engine::LogEntry& e : capture.entries())
+    for (const engine::LogEntry& e : capture.newest())
       lines.push_back({{"level", std::string(engine::logLevelName(e.level))}, {"text", e.text}});
     dump["log"] = std::move(lines);
+    nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+    for (engine::LogLevel level :
+         {engine::LogLevel::Debug, engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error})
+      counts[std::string(engine::logLevelName(level))] = capture.logged(level);
+    dump["logCounts"] = std::move(counts);
+    dump["logDropped"] = capture.dropped();
     dump["loadErrors"] = loadErrors;
-    std::ofstream out(*options.dump, std::ios::binary);
-    if (!out) {
-      std::cerr << "pawparade-sim: cannot write the dump " << *options.dump << "\n";
-      return 2;
+    // Log lines may carry bytes that are not UTF-8 (a file name, say): they are written as U+FFFD
+    // rather than failing the dump.
+    const std::string text = dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::string failure;
+    if (!writeFile(*options.dump, text, failure)) {
+      std::cerr << "pawparade-sim: cannot write the dump " << *options.dump << ": " << failure << "\n";
+      dumpWritten = false;
     }
-    out << dump.dump(2) << "\n";
   }
 
-  std::size_t warnings = 0, errors = 0;
-  for (const engine::LogEntry& e : capture.entries()) {
-    warnings += e.level == engine::LogLevel::Warning;
-    errors += e.level == engine::LogLevel::Error;
-  }
   std::cerr << "pawparade-sim: ran " << world.time().frameCount << " frames of \"" << options.scene << "\" ("
-            << world.time().time << " s); " << active << " active objects; " << capture.entries().size()
-            << " log lines (" << warnings << " warnings, " << errors << " errors)"
-            << (options.dump ? "; dump written to " + options.dump->string() : std::string()) << "\n";
+            << world.time().time << " s); " << active << " active objects; " << capture.logged()
+            << " log lines (" << capture.logged(engine::LogLevel::Warning) << " warnings, "
+            << capture.logged(engine::LogLevel::Error) << " errors)"
+            << (options.dump && dumpWritten ? "; dump written to " + options.dump->string() : std::string()) << "\n";
   if (options.strict && !loadErrors.empty()) {
     std::cerr << "pawparade-sim: --strict: loading \"" << options.scene << "\" logged " << loadErrors.size()
               << (loadErrors.size() == 1 ? " error:\n" : " errors:\n");
     for (const std::string& e : loadErrors) std::cerr << "  " << e << "\n";
     return 2;
   }
-  return shotsSaved ? 0 : 2;
+  return shotsSaved && dumpWritten ? 0 : 2;
 }
 
 std::vector<std::string> errorLines(const std::vector<engine::LogEntry>& entries) {

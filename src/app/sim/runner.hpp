@@ -27,6 +27,8 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> dump;
   std::vector<Screenshot> screenshots;
+  // The log the dump shows: the newest lines, with counts of every line by level (0: every line).
+  std::size_t logLines = 10000;
   bool quiet = false;
   bool verbose = false;  // the console shows debug lines too
   // Exit 2 when an error was logged while the scene loaded: from reading its file to the end of

@@ -39,7 +39,7 @@ void Log::write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(logLevelName(level).size()),
                  logLevelName(level).data(), static_cast<int>(text.size()), text.data());
   }
-  for (LogCapture* c : s.captures) c->entries_.push_back({level, std::string(text)});
+  for (LogCapture* c : s.captures) c->add(level, text);
 }
 
 void Log::setConsoleEnabled(bool enabled) {
@@ -61,7 +61,30 @@ void Log::detach(LogCapture* capture) {
 }
 
 LogCapture::LogCapture() { Log::attach(this); }
+LogCapture::LogCapture(std::size_t keepNewest) : limit_(keepNewest) {
+  entries_.reserve(2 * limit_);
+  Log::attach(this);
+}
 LogCapture::~LogCapture() { Log::detach(this); }
+
+void LogCapture::add(LogLevel level, std::string_view text) {
+  ++counts_[static_cast<std::size_t>(level)];
+  // Dropping the oldest half at once keeps each line's cost constant; newest() trims the rest.
+  if (limit_ && entries_.size() >= 2 * limit_)
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(limit_));
+  entries_.push_back({level, std::string(text)});
+}
+
+std::span<const LogEntry> LogCapture::newest() const {
+  std::span<const LogEntry> all(entries_);
+  return limit_ && all.size() > limit_ ? all.last(limit_) : all;
+}
+
+std::size_t LogCapture::logged() const {
+  std::size_t n = 0;
+  for (std::size_t c : counts_) n += c;
+  return n;
+}
 
 bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
 
