@@ -176,6 +176,35 @@ TEST_F(SceneDrawing, FlipsMirrorAboutThePivotAndTintsBlend) {
   (void)plain;
 }
 
+// A sprite scaled far past the canvas is cut to the texels that show, and they land where the whole
+// copy would have put them, flipped or not.
+TEST_F(SceneDrawing, ASpriteBlownUpPastTheCanvasShowsTheRightTexels) {
+  auto quarters = engine::ImageData::create(2, 2, kRed);
+  quarters->set(1, 0, kGreen);
+  quarters->set(0, 1, kBlue);
+  quarters->set(1, 1, kWhite);
+  auto* s = own(std::make_unique<engine::Sprite>(quarters, engine::PixelRect{0, 0, 2, 2}));
+  struct Case {
+    bool flipX, flipY;
+    engine::Rgba8 upperLeft, upperRight, lowerLeft, lowerRight;  // the canvas's quarters
+  } cases[] = {
+      {false, false, kRed, kGreen, kBlue, kWhite},
+      {true, false, kGreen, kRed, kWhite, kBlue},
+      {false, true, kBlue, kWhite, kRed, kGreen},
+  };
+  auto* r = spriteAt("Huge", s, {0, 0}, 0);
+  r->transform().setLocalScale({1000, 1000, 1});  // each texel 1000 pixels a side
+  for (const Case& c : cases) {
+    r->flipX = c.flipX;
+    r->flipY = c.flipY;
+    auto img = drawn();
+    EXPECT_EQ(at(*img, {-100, 100}), c.upperLeft) << c.flipX << c.flipY;
+    EXPECT_EQ(at(*img, {100, 100}), c.upperRight) << c.flipX << c.flipY;
+    EXPECT_EQ(at(*img, {-100, -100}), c.lowerLeft) << c.flipX << c.flipY;
+    EXPECT_EQ(at(*img, {100, -100}), c.lowerRight) << c.flipX << c.flipY;
+  }
+}
+
 TEST_F(SceneDrawing, TheCameraDecidesWhatLandsWhere) {
   auto* cam = engine::Camera::main();
   cam->transform().setPosition({400, 300, -10});

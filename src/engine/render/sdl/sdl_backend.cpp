@@ -24,6 +24,30 @@ int roundPx(float v) {
   return static_cast<int>(std::floor(v + 0.5f));
 }
 
+// Keeps only the source texels that land near the canvas, in whole texels, so a sprite blown up
+// far past the canvas (scale 1000) is not stretched whole: the software renderer needs memory for
+// all of a copy's destination. Copies within a margin of the canvas are left as they are. False
+// when nothing of the copy is left.
+bool clipToCanvas(SDL_Rect& src, SDL_Rect& dst, bool flipX, bool flipY) {
+  auto axis = [](int& s0, int& sLen, int& d0, int& dLen, bool flip, int limit) {
+    constexpr int kMargin = 64;
+    if (d0 >= -kMargin && d0 + dLen <= limit + kMargin) return true;
+    if (sLen <= 0) return false;
+    const double per = static_cast<double>(dLen) / sLen;  // destination pixels a texel
+    const int first = std::max(0, static_cast<int>(std::floor((-kMargin - d0) / per)));
+    const int last = std::min(sLen, static_cast<int>(std::ceil((limit + kMargin - d0) / per)));
+    if (last <= first) return false;
+    const int d1 = d0 + static_cast<int>(std::lround(last * per));
+    d0 += static_cast<int>(std::lround(first * per));
+    dLen = d1 - d0;
+    s0 += flip ? sLen - last : first;  // a flipped copy reads its texels from the other end
+    sLen = last - first;
+    return dLen > 0;
+  };
+  return axis(src.x, src.w, dst.x, dst.w, flipX, kCanvasWidth) &&
+         axis(src.y, src.h, dst.y, dst.h, flipY, kCanvasHeight);
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Window* window, std::function<void()> release)
@@ -185,6 +209,7 @@ void SdlBackend::drawQuad(const QuadDraw& q) {
     int flip = SDL_FLIP_NONE;
     if (c[1].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
     if (c[3].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
+    if (!clipToCanvas(src, dst, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL)) return;
     if (flip == SDL_FLIP_NONE)
       SDL_RenderCopy(renderer_, tex, &src, &dst);
     else
