@@ -9,3 +9,5 @@ export SDL_FRAMEBUFFER_ACCELERATION=0
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)"
+# two simulated minutes of the game scene with random input (tools/soak/soak.py; the hour: --minutes 60)
+if [[ "$preset" == default ]]; then python3 tools/soak/soak.py --minutes 2 --sim build/default/src/app/pawparade-sim; fi
