@@ -63,15 +63,19 @@ class ScratchFolder {
 // Writes the whole text, checking the open, the write and the close: on a full disk the write
 // or the close fails, and that is an error rather than an empty file.
 bool writeFile(const std::filesystem::path& file, std::string_view text, std::string& why) {
+  errno = 0;
   std::FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) {
-    why = std::generic_category().message(errno);
+    why = std::generic_category().message(errno ? errno : EIO);
     return false;
   }
+  auto reason = [] { return errno ? errno : EIO; };
   int failed = 0;
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) failed = errno ? errno : EIO;
-  if (std::fflush(out) != 0 && !failed) failed = errno ? errno : EIO;
-  if (std::fclose(out) != 0 && !failed) failed = errno ? errno : EIO;
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) failed = reason();
+  errno = 0;
+  if (std::fflush(out) != 0 && !failed) failed = reason();
+  errno = 0;
+  if (std::fclose(out) != 0 && !failed) failed = reason();
   if (failed) why = std::generic_category().message(failed);
   return !failed;
 }

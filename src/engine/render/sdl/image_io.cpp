@@ -121,7 +121,7 @@ bool saveImagePng(const ImageData& image, const std::filesystem::path& file, std
     return false;
   }
   std::FILE* out = std::fopen(file.c_str(), "wb");
-  int failed = out ? 0 : errno;
+  int failed = out ? 0 : (errno ? errno : EIO);
   if (out) {
     if (std::fwrite(png.data(), 1, png.size(), out) != png.size()) failed = errno ? errno : EIO;
     if (std::fflush(out) != 0 && !failed) failed = errno ? errno : EIO;
