@@ -11,3 +11,4 @@ cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)"
 # two simulated minutes of the game scene with random input (tools/soak/soak.py; the hour: --minutes 60)
 if [[ "$preset" == default ]]; then python3 tools/soak/soak.py --minutes 2 --sim build/default/src/app/pawparade-sim; fi
+tools/fuzz.sh --seconds 30  # each fuzz target briefly (docs/fuzzing.md); skipped without clang++-14

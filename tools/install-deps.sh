@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libfontconfig-dev fonts-noto-cjk libcpp-httplib-dev
   libvorbis-dev zlib1g-dev libx11-dev libxtst-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev  # the fuzz targets: tools/fuzz.sh, docs/fuzzing.md
 )
 
 missing=()
