@@ -80,7 +80,8 @@ class Builder {
 
     readString(j, "tag", path, [&](std::string v) { object->setTag(std::move(v)); });
     if (auto it = j.find("layer"); it != j.end()) {
-      if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+      // Compared in 64 bits: 4294967297 read as an int would pass as layer 1.
+      if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 31)
         error(path, "layer", "expected a whole number 0 … 31");
       else object->setLayer(it->get<int>());
     }

@@ -266,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"objects": [{"name": "A", "components": [{"type": "Test.Holder", "fields": {"target": "M/Twin"}}]},
                                {"name": "M", "children": [{"name": "Twin"}, {"name": "Twin"}]}]})",
                 "A", "Test.Holder.target", "two siblings are named \"Twin\""},
+        BadFile{"layer beyond the int range", R"({"objects": [{"name": "A", "layer": 4294967297}]})", "A",
+                "layer", "expected a whole number 0"},
         BadFile{"unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})", "A", "colour", "unknown key"},
         BadFile{"missing name", R"({"objects": [{"tag": "Player"}]})", "(top level)", "name", "non-empty name"},
         BadFile{"missing template", R"({"objects": [{"name": "A", "template": "Templates/None"}]})", "A",
