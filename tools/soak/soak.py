@@ -271,7 +271,7 @@ def run_sim(sim, args, allow):
         m = RAN_LINE.match(line)
         if m:
             ran = int(m.group(1))
-        elif line.startswith("pawparade-sim:") and len(other) < 20:
+        elif line.strip() and len(other) < 40:  # the runner's own complaints, a sanitizer's report
             other.append(line)
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
@@ -370,10 +370,11 @@ def main():
             r["frames"], r["label"] = n, label
             runs.append(r)
             where = f"{label} run ({n} frames)"
+            said = "".join("\n  " + line for line in r["other"])
             if r["status"] < 0:
-                failures.append(f"{where} crashed: {signal.Signals(-r['status']).name}")
+                failures.append(f"{where} crashed: {signal.Signals(-r['status']).name}" + said)
             elif r["status"] != 0:
-                failures.append(f"{where} exited {r['status']}: " + "; ".join(r["other"]))
+                failures.append(f"{where} exited {r['status']}" + said)
             elif r["ran"] != n:
                 failures.append(f"{where} ended at frame {r['ran']}")
             else:
