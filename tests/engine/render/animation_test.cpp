@@ -164,6 +164,17 @@ TEST_F(Animation, BadTablesSayWhereTheyAreWrong) {
       {R"({"states": {"A": {"frames": ["../../etc/passwd"]}}})", "states.A.frames[0]"},
       {R"({"states": )", "malformed"},
       {R"({"states": {"A": {"length": 1e309}}})", "number overflow"},
+      // Beyond the float range: read as infinity, two such keys would blend into NaN.
+      {R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [[0, 1e39], [1, -1e39]]}]}}})",
+       "states.A.tracks[0].keys[0]: number out of range"},
+      {R"({"states": {"A": {"tracks": [{"property": "position", "keys": [[0, [0, -1e39]]]}]}}})",
+       "states.A.tracks[0].keys[0]: number out of range"},
+      {R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [[0, 1], [1e39, 0]]}]}}})",
+       "states.A.tracks[0].keys[1]"},
+      {R"({"states": {"A": {"length": 1e39}}})", "states.A.length"},
+      {R"({"frameDuration": 1e39, "states": {"A": {"length": 1}}})", "frameDuration"},
+      {R"({"states": {"A": {"frames": [{"sprite": "Nowhere/pic", "duration": 1e39}]}}})",
+       "states.A.frames[0].duration"},
       {deep.c_str(), "nested more than 256"},
   };
   for (const Case& c : cases) {

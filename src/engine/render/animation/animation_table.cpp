@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -27,6 +28,16 @@ constexpr PropertyInfo kProperties[] = {
     {"active", TrackProperty::Active, 1},
 };
 
+// A JSON number as a float. Beyond the float range it would read as infinity, and a track
+// blending between two infinite keys gives NaN positions and colours.
+bool readNumber(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 class Parser {
  public:
   Parser(const std::string& file, Assets& assets, std::string& why)
@@ -48,9 +59,10 @@ class Parser {
       sheet_ = it->get<std::string>();
     }
     if (auto it = j.find("frameDuration"); it != j.end()) {
-      if (!it->is_number() || it->get<float>() <= 0)
+      float seconds = 0;
+      if (!readNumber(*it, seconds) || seconds <= 0)
         return fail("frameDuration", "expected seconds above 0");
-      frameDuration_ = it->get<float>();
+      frameDuration_ = seconds;
     }
     auto states = j.find("states");
     if (states == j.end() || !states->is_object() || states->empty())
@@ -82,9 +94,8 @@ class Parser {
         if (!it->is_boolean()) return fail(at + ".loop", "expected true or false");
         s.loop = it->get<bool>();
       } else if (k == "length") {
-        if (!it->is_number() || it->get<float>() <= 0)
+        if (!readNumber(*it, declaredLength) || declaredLength <= 0)
           return fail(at + ".length", "expected seconds above 0");
-        declaredLength = it->get<float>();
       } else if (k == "target") {
         if (!it->is_string()) return fail(at + ".target", "expected an object path");
         s.target = it->get<std::string>();
@@ -120,8 +131,8 @@ class Parser {
       for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "sprite" && it->is_string())
           name = it->get<std::string>();
-        else if (it.key() == "duration" && it->is_number() && it->get<float>() > 0)
-          f.duration = it->get<float>();
+        else if (float seconds = 0; it.key() == "duration" && readNumber(*it, seconds) && seconds > 0)
+          f.duration = seconds;
         else
           return fail(at + "." + it.key(),
                       "expected \"sprite\" (a name) or \"duration\" (seconds above 0)");
@@ -179,10 +190,9 @@ class Parser {
     for (std::size_t i = 0; i < keys->size(); ++i) {
       const Json& k = (*keys)[i];
       std::string where = at + ".keys[" + std::to_string(i) + "]";
-      if (!k.is_array() || k.size() != 2 || !k[0].is_number() || k[0].get<float>() < 0)
-        return fail(where, "expected [time, value] with time ≥ 0");
       Keyframe key;
-      key.time = k[0].get<float>();
+      if (!k.is_array() || k.size() != 2 || !readNumber(k[0], key.time) || key.time < 0)
+        return fail(where, "expected [time, value] with time ≥ 0");
       const Json& v = k[1];
       int size = info->size;
       if (t.property == TrackProperty::Active) {
@@ -190,7 +200,8 @@ class Parser {
         key.value[0] = v.get<bool>() ? 1.0f : 0.0f;
       } else if (size == 1 || (t.property == TrackProperty::Scale && v.is_number())) {
         if (!v.is_number()) return fail(where, "expected [time, number]");
-        for (int n = 0; n < size; ++n) key.value[n] = v.get<float>();
+        if (!readNumber(v, key.value[0])) return fail(where, "number out of range: " + v.dump());
+        for (int n = 1; n < size; ++n) key.value[n] = key.value[0];
       } else {
         bool colour = t.property == TrackProperty::Color;
         if (!v.is_array() || static_cast<int>(v.size()) < (colour ? 3 : size) ||
@@ -199,7 +210,7 @@ class Parser {
         key.value[3] = 1;
         for (std::size_t n = 0; n < v.size(); ++n) {
           if (!v[n].is_number()) return fail(where, "expected numbers");
-          key.value[n] = v[n].get<float>();
+          if (!readNumber(v[n], key.value[n])) return fail(where, "number out of range: " + v[n].dump());
         }
       }
       if (!t.keys.empty() && key.time < t.keys.back().time)
