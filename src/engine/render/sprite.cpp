@@ -21,17 +21,29 @@ bool scanOpaque(const ImageData& image, PixelRect r) {
   return true;
 }
 
+// Numbers beyond the float range are refused (detail::readFloat): as infinity a pivot, a border or
+// pixelsPerUnit would put a sprite nowhere.
 bool readVector2(const Json& j, Vector2& out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
+  Vector2 v;
+  if (!j.is_array() || j.size() != 2 || !detail::readFloat(j[0], v.x) || !detail::readFloat(j[1], v.y))
+    return false;
+  out = v;
   return true;
 }
 
 bool readBorder(const Json& j, SpriteBorder& out) {
   if (!j.is_array() || j.size() != 4) return false;
-  for (const Json& e : j)
-    if (!e.is_number() || e.get<float>() < 0) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+  float v[4];
+  for (std::size_t n = 0; n < 4; ++n)
+    if (!detail::readFloat(j[n], v[n]) || v[n] < 0) return false;
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+bool readPixelsPerUnit(const Json& j, float& out) {
+  float v = 0;
+  if (!detail::readFloat(j, v) || v <= 0) return false;
+  out = v;
   return true;
 }
 
@@ -100,7 +112,7 @@ std::unique_ptr<Sprite> loadSingle(Assets& a, const std::string& path, std::stri
       if (it.key() == "pivot")
         ok = readVector2(*it, pivot);
       else if (it.key() == "pixelsPerUnit")
-        ok = it->is_number() && it->get<float>() > 0 && (ppu = it->get<float>(), true);
+        ok = readPixelsPerUnit(*it, ppu);
       else if (it.key() == "border")
         ok = readBorder(*it, border);
       else {
@@ -270,9 +282,7 @@ std::unique_ptr<SpriteSheet> SpriteSheet::parse(std::string_view text, const std
 
   float ppu = 1;
   if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
-    if (!it->is_number() || it->get<float>() <= 0)
-      return fail("pixelsPerUnit", "expected a number above 0");
-    ppu = it->get<float>();
+    if (!readPixelsPerUnit(*it, ppu)) return fail("pixelsPerUnit", "expected a number above 0");
   }
   Vector2 pivot{0.5f, 0.5f};
   if (auto it = j.find("pivot"); it != j.end() && !readVector2(*it, pivot))

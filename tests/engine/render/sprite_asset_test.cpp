@@ -49,6 +49,18 @@ TEST_F(SpriteAssets, AWholeImageWithItsSidecar) {
   EXPECT_EQ(assets.load<Sprite>("Animals/3/face"), s) << "loaded once";
 }
 
+TEST_F(SpriteAssets, ASidecarNumberBeyondTheFloatRangeIsRefused) {
+  png("Big/face.png", 8, 8);
+  for (const char* text : {R"({"pixelsPerUnit": 1e39})", R"({"pivot": [1e39, 0]})",
+                           R"({"border": [0, 0, 1e39, 0]})"}) {
+    dir.write("Big/face.sprite.json", text);
+    engine::Assets fresh(dir.path());  // the last failure is remembered per path
+    std::string why;
+    EXPECT_FALSE(fresh.load<Sprite>("Big/face", &why)) << text;
+    EXPECT_NE(why.find("face.sprite.json"), std::string::npos) << why;
+  }
+}
+
 TEST_F(SpriteAssets, FramesOfASheetByName) {
   png("Sheets/Hero.png", 64, 32);
   dir.write("Sheets/Hero.sheet.json", R"({
@@ -120,6 +132,13 @@ TEST_F(SpriteAssets, BadSheetsSayWhereTheyAreWrong) {
        "frames[0].rect"},
       {"HugeColumns", R"({"image": "Base.png", "grid": {"cell": [8, 8], "columns": 4294967297}})",
        "grid.columns"},
+      // Beyond the float range: these read as infinity.
+      {"HugePixelsPerUnit", R"({"image": "Base.png", "pixelsPerUnit": 1e39, "grid": {"cell": [8, 8]}})",
+       "pixelsPerUnit"},
+      {"HugePivot", R"({"image": "Base.png", "pivot": [0.5, -1e39], "grid": {"cell": [8, 8]}})", "pivot"},
+      {"HugeBorder",
+       R"({"image": "Base.png", "frames": [{"name": "a", "rect": [0, 0, 8, 8], "border": [0, 0, 0, 1e39]}]})",
+       "frames[0].border"},
   };
   for (const Case& c : cases) {
     dir.write(std::string("Sheets/") + c.name + ".sheet.json", c.text);
