@@ -27,7 +27,6 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 SCREEN_W, SCREEN_H = 667, 375
 FPS = 60
-LOG_LINES = 10000  # the runner's default kept log
 
 KEYS = (
     [chr(c) for c in range(ord("A"), ord("Z") + 1)]
@@ -286,7 +285,7 @@ def run_sim(sim, args, allow):
     }
 
 
-def check_dump(path, result):
+def check_dump(path, result, log_lines):
     """The dump's log adds up: it holds the newest lines, counts every level, and its error count
     is what the console showed."""
     problems = []
@@ -296,8 +295,8 @@ def check_dump(path, result):
         return [f"the dump {path} is unreadable: {e}"], {}
     counts, log, dropped = dump.get("logCounts", {}), dump.get("log", []), dump.get("logDropped")
     total = sum(counts.values())
-    if len(log) > LOG_LINES:
-        problems.append(f"the dump keeps {len(log)} log lines, more than {LOG_LINES}")
+    if log_lines and len(log) > log_lines:
+        problems.append(f"the dump keeps {len(log)} log lines, more than {log_lines}")
     if dropped != total - len(log):
         problems.append(f"the dump counts {total} log lines, keeps {len(log)} and says {dropped} were dropped")
     for level in ("info", "warning", "error"):
@@ -317,6 +316,8 @@ def main():
     p.add_argument("--sim", default=os.environ.get("PAWPARADE_SIM", str(ROOT / "build/default/src/app/pawparade-sim")),
                    help="the runner (default $PAWPARADE_SIM, else build/default's)")
     p.add_argument("--assets", default=os.environ.get("PAWPARADE_ASSETS", str(ROOT / "assets")))
+    p.add_argument("--log-lines", type=int, default=10000,
+                   help="the runner's kept log (its --log-lines; default 10000, as the runner's)")
     p.add_argument("--out", help="keep the script and the dumps in this folder (default: a temp folder, removed)")
     p.add_argument("--growth-mb", type=float, default=8.0,
                    help="allowed growth of peak memory from a sixth of the run to its end (default 8 MB)")
@@ -365,7 +366,8 @@ def main():
             shutil.rmtree(data, ignore_errors=True)  # a fresh store: a save left by an earlier soak changes the play
             data.mkdir()
             args = ["--scene", o.scene, "--assets", o.assets, "--frames", str(n), "--seed", str(o.seed),
-                    "--input", str(script), "--data-dir", str(data), "--dump", str(dump)]
+                    "--input", str(script), "--data-dir", str(data), "--dump", str(dump),
+                    "--log-lines", str(o.log_lines)]
             r = run_sim(o.sim, args, allow)
             r["frames"], r["label"] = n, label
             runs.append(r)
@@ -378,7 +380,7 @@ def main():
             elif r["ran"] != n:
                 failures.append(f"{where} ended at frame {r['ran']}")
             else:
-                problems, r["counts"] = check_dump(dump, r)
+                problems, r["counts"] = check_dump(dump, r, o.log_lines)
                 failures += [f"{where}: {why}" for why in problems]
             failures += [f"{where}: unexpected error: {e}" for e in r["unexpected"]]
             if failures:
