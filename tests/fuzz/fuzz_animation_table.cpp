@@ -1,4 +1,5 @@
 // Animation tables (*.anim.json), with their sheets and sprites from the shipped content.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -31,8 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)state.frameAt(t);
       float local = state.localTime(t);
       (void)state.frameAt(local);
-      float value[4];
-      for (const auto& track : state.tracks) track.sample(local, value);
+      if (!std::isfinite(local)) std::abort();
+      // JSON has no NaN or infinity, so nothing a table holds may blend into one.
+      float value[4] = {0, 0, 0, 0};
+      for (const auto& track : state.tracks) {
+        track.sample(local, value);
+        for (float v : value)
+          if (!std::isfinite(v)) std::abort();
+      }
     }
   }
   return 0;

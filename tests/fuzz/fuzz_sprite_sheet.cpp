@@ -1,5 +1,6 @@
 // Sprite sheet descriptions (*.sheet.json) and a single sprite's side file (*.sprite.json), read
 // through the asset loader as the game reads them, beside a real picture.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +18,14 @@ void copyPicture(const char* from, const std::filesystem::path& to) {
   std::filesystem::create_directories(to.parent_path());
   std::filesystem::copy_file(std::filesystem::path(PAWPARADE_ASSET_DIR) / from, to,
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+// Where a sprite is drawn comes from these; JSON holds no infinity, so none may appear.
+void checkFinite(const engine::Sprite& s) {
+  const engine::SpriteBorder& b = s.border();
+  for (float v : {s.size().x, s.size().y, s.pivot().x, s.pivot().y, s.pixelsPerUnit(), b.left, b.bottom,
+                  b.right, b.top})
+    if (!std::isfinite(v)) std::abort();
 }
 
 }  // namespace
@@ -44,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto r = sprite->rect();
       (void)sprite->alphaAt(0, 0);
       (void)sprite->alphaAt(r.w - 1, r.h - 1);
-      (void)sprite->size();
+      checkFinite(*sprite);
     }
   } else if (why.empty()) {
     std::abort();  // a refusal always says why
   }
   why.clear();
   if (auto* sprite = assets.load<engine::Sprite>("Fuzz/Single", &why)) {
-    (void)sprite->size();
+    checkFinite(*sprite);
     (void)sprite->alphaAt(0, 0);
   } else if (why.empty()) {
     std::abort();

@@ -146,6 +146,20 @@ TEST_F(Animation, FramesDriveAUiImageToo) {
   EXPECT_EQ(img->sprite->rect().x, 48);
 }
 
+TEST(AnimationTrack, KeysAtTheEndsOfTheFloatRangeBlendToFiniteValues) {
+  engine::PropertyTrack track;
+  track.keys = {{0, {3e38f, -3e38f, 1, 1}}, {1, {-3e38f, 3e38f, 1, 1}}};
+  struct Case {
+    float time, x, y;
+  } cases[] = {{0, 3e38f, -3e38f}, {0.5f, 0, 0}, {0.75f, -1.5e38f, 1.5e38f}, {1, -3e38f, 3e38f}};
+  for (const Case& c : cases) {
+    float v[4] = {};
+    track.sample(c.time, v);
+    EXPECT_FLOAT_EQ(v[0], c.x) << "at " << c.time;
+    EXPECT_FLOAT_EQ(v[1], c.y) << "at " << c.time;
+  }
+}
+
 TEST_F(Animation, BadTablesSayWhereTheyAreWrong) {
   const std::string deep = std::string(300, '[') + std::string(300, ']');
   struct Case {

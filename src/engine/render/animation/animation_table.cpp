@@ -250,7 +250,12 @@ void PropertyTrack::sample(float time, float out[4]) const {
       const Keyframe& a = keys[i - 1];
       const Keyframe& b = keys[i];
       float f = step || b.time <= a.time ? 0 : (time - a.time) / (b.time - a.time);
-      for (int n = 0; n < 4; ++n) out[n] = a.value[n] + (b.value[n] - a.value[n]) * f;
+      for (int n = 0; n < 4; ++n) {
+        const float d = b.value[n] - a.value[n];
+        // Keys far apart (3e38 to -3e38) overflow a float difference: blend those in double.
+        out[n] = std::isfinite(d) ? a.value[n] + d * f
+                                  : static_cast<float>(a.value[n] + (double{b.value[n]} - a.value[n]) * f);
+      }
       return;
     }
   }
