@@ -9,7 +9,7 @@ packages=(
   libbox2d-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev
   libcurl4-openssl-dev libfontconfig-dev fonts-noto-cjk libcpp-httplib-dev
   libvorbis-dev zlib1g-dev libx11-dev libxtst-dev
-  xvfb xauth
+  xvfb xauth python3
   clang-14 libclang-rt-14-dev  # the fuzz targets: tools/fuzz.sh, docs/fuzzing.md
 )
 
