@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -29,6 +30,7 @@ std::uint64_t clockSeed() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   std::string error;
   auto options = game_app::parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
@@ -112,7 +114,12 @@ int main(int argc, char** argv) {
           continue;
         }
         world.step(frame == 0 ? 1.0f / 60 : shell->frameSeconds());
-        ++frame;
+        if (++frame == 1) {
+          auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::steady_clock::now() - started);
+          engine::Log::debug("pawparade: first frame shown " + std::to_string(ms.count()) +
+                             " ms after start");
+        }
         for (const auto& s : options->screenshots) {
           if (s.frame != frame) continue;
           std::string why;
