@@ -1,9 +1,13 @@
 // One frame of the field on the offscreen software backend at 1334×750: 2,000 sprites at mixed
-// sorting orders plus 20 labels, and the same split into its sprite and its text share.
+// sorting orders plus 20 labels, and the same split into its sprite and its text share; and
+// 2,000 sprites of the game's own art (16-texel walk frames with transparent edges, drawn at the
+// field's two canvas pixels a texel) at the canvas's size, as the game draws them.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/image.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -93,6 +98,39 @@ void BM_FrameEmpty(benchmark::State& s) {
 void BM_Frame20LabelsChangingEveryFrame(benchmark::State& s) {
   frame(s, 0, 20, true);
 }
+
+// The walk sheets of the first 16 animals, every frame of each, scattered over the canvas.
+void BM_Frame2000GameArtSprites(benchmark::State& state) {
+  engine::World world{engine::WorldSettings{{}, 7}};
+  auto render = bench_support::offscreenFrame(world, 667, 375);
+  std::vector<std::unique_ptr<engine::Sprite>> frames;
+  for (int animal = 1; animal <= 16; ++animal) {
+    std::string why;
+    std::shared_ptr<engine::ImageData> sheet = engine::loadImageFile(
+        std::filesystem::path(PAWPARADE_GENERATED_ASSET_DIR) / "Animals" / std::to_string(animal) / "Walk.png", &why);
+    if (!sheet) {
+      state.SkipWithError(("the game's art is not built: " + why).c_str());
+      return;
+    }
+    for (int y = 0; y + 16 <= sheet->height(); y += 16)
+      for (int x = 0; x + 16 <= sheet->width(); x += 16)
+        frames.push_back(std::make_unique<engine::Sprite>(sheet, engine::PixelRect{x, y, 16, 16},
+                                                          engine::Vector2{0.5f, 0}, 0.5f));
+  }
+  engine::Random& r = world.random();
+  for (int i = 0; i < 2000; ++i) {
+    auto* o = world.createObject("Animal");
+    // Whole units, as the field's walkers stand on the canvas's pixel grid.
+    o->transform().setPosition({std::round(r.range(-330.0f, 330.0f)), std::round(r.range(-200.0f, 170.0f)), 0});
+    auto* s = o->addComponent<engine::SpriteRenderer>();
+    s->sprite = frames[static_cast<std::size_t>(r.range(0, static_cast<int>(frames.size())))].get();
+    s->sortingOrder = r.range(-10, 10);
+  }
+  world.step(1.0f / 60);
+  for (auto _ : state) world.step(1.0f / 60);
+  state.counters["quads"] = render->lastFrameStats().quads;
+}
+BENCHMARK(BM_Frame2000GameArtSprites)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Frame2000SpritesAnd20Labels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000SpritesOnly)->Unit(benchmark::kMillisecond);
