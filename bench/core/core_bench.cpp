@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -100,6 +102,46 @@ void BM_UnloadRoots(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_UnloadRoots)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// World positions read every frame from a deep hierarchy: 8 roots, each with 5 children, each
+// with 5, each with 10 leaves (2,000 leaves four levels down). Each frame two roots and four
+// second-level objects move, then every leaf's position is read (as sorters and the renderer do).
+void BM_DeepHierarchyRead(benchmark::State& state) {
+  engine::Log::setConsoleEnabled(false);
+  engine::World world;
+  std::vector<engine::GameObject*> roots, middles, leaves;
+  for (int a = 0; a < 8; ++a) {
+    auto* root = world.createObject("Root");
+    root->transform().setLocalPosition({a * 100.0f, 0, 0});
+    roots.push_back(root);
+    for (int b = 0; b < 5; ++b) {
+      auto* mid = world.createObject("Mid", root);
+      mid->transform().setLocalPosition({0, b * 20.0f, 0});
+      mid->transform().setLocalEulerAngles({0, 0, b * 10.0f});
+      middles.push_back(mid);
+      for (int c = 0; c < 5; ++c) {
+        auto* low = world.createObject("Low", mid);
+        low->transform().setLocalPosition({c * 4.0f, 0, 0});
+        low->transform().setLocalScale({1.5f, 1.5f, 1});
+        for (int d = 0; d < 10; ++d)
+          leaves.push_back(world.createObject("Leaf", low));
+      }
+    }
+  }
+  for (std::size_t i = 0; i < leaves.size(); ++i) leaves[i]->transform().setLocalPosition({float(i % 10), 1, 0});
+  float t = 0;
+  for (auto _ : state) {
+    t += 1.0f / 60.0f;
+    roots[0]->transform().setLocalPosition({t, 0, 0});
+    roots[5]->transform().setLocalEulerAngles({0, 0, t * 30});
+    for (int k = 0; k < 4; ++k) middles[static_cast<std::size_t>(k * 9)]->transform().setLocalPosition({t, k * 20.0f, 0});
+    float sum = 0;
+    for (auto* leaf : leaves) sum += leaf->transform().position().y;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["leaves"] = double(leaves.size());
+}
+BENCHMARK(BM_DeepHierarchyRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

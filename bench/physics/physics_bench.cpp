@@ -1,7 +1,9 @@
-// One physics step of a busy scene: 300 dynamic bodies (circles and boxes) bouncing in an arena,
-// about half of them inside trigger zones at any time, every notice delivered to a component.
+// Physics steps of busy scenes: an arena of bouncing bodies, the field's walkers, the dice.
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/core/world.hpp"
 #include "engine/physics/collider2d.hpp"
@@ -66,6 +68,9 @@ void buildArena(engine::World& w, int bodies) {
   }
 }
 
+// One physics step of a busy scene: 300 (or 600) dynamic bodies (circles and boxes) bouncing in
+// an arena, about half of them inside trigger zones at any time, every notice delivered to a
+// component.
 void BM_Step2D(benchmark::State& state) {
   engine::World world;
   buildArena(world, static_cast<int>(state.range(0)));
@@ -91,6 +96,88 @@ void BM_Frame2D(benchmark::State& state) {
   for (auto _ : state) world.step(1.0f / 60.0f);
 }
 BENCHMARK(BM_Frame2D)->Unit(benchmark::kMicrosecond);
+
+// The field at its busiest: 222 walkers (dynamic, no gravity, fixed rotation, the player's
+// circle or a follower's box) each steering towards one of a few meeting points every frame, so
+// that they crowd into each other, and ~100 static wall blocks made the way the tilemap walls
+// are (children of one map object, a static Rigidbody2D and a BoxCollider2D each). Every few
+// seconds the meeting points jump to the far side of a wall. A whole frame per iteration;
+// "walker frame" is the time of one frame divided by the walkers.
+class Walker : public engine::Component {
+ public:
+  static inline std::vector<engine::Vector2> targets;
+  int group = 0;
+  float speed = 120;
+  void start() override { body_ = getComponent<engine::Rigidbody2D>(); }
+  void update() override {
+    engine::Vector2 to = targets[static_cast<std::size_t>(group)] - transform().position().xy();
+    float d = to.length();
+    body_->setVelocity(d > 24 ? to * (speed / d) : engine::Vector2{});
+  }
+
+ private:
+  engine::Rigidbody2D* body_ = nullptr;
+};
+
+void buildField(engine::World& w, int walkers) {
+  constexpr float cs = 32;  // a tile
+  engine::Random& r = w.random();
+  auto* map = w.createObject("Map");
+  map->transform().setPosition({-640, 480, 0});
+  int blocks = 0;
+  auto wall = [&](int col, int row, int cols, int rows) {
+    auto* piece = w.createObject("Collider_" + std::to_string(blocks++), map);
+    piece->setActive(false);
+    piece->transform().setLocalPosition({(col + cols * 0.5f) * cs, -(row + rows * 0.5f) * cs, 0});
+    piece->addComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Static;
+    piece->addComponent<engine::BoxCollider2D>()->size = {cols * cs, rows * cs};
+    piece->setActive(true);
+  };
+  // A 40 × 30 tile field: the fence around it, then scattered ponds, cliffs and fence pieces.
+  wall(0, 0, 40, 1);
+  wall(0, 29, 40, 1);
+  wall(0, 1, 1, 28);
+  wall(39, 1, 1, 28);
+  while (blocks < 100) wall(r.range(2, 36), r.range(2, 26), r.range(1, 4), r.range(1, 3));
+  for (int i = 0; i < walkers; ++i) {
+    auto* o = w.createObject("Walker");
+    o->transform().setPosition({r.range(-600.0f, 600.0f), r.range(-440.0f, 440.0f), 200});
+    auto* rb = o->addComponent<engine::Rigidbody2D>();
+    rb->gravityScale = 0;
+    rb->fixedRotation = true;
+    if (i % 2) {
+      auto* c = o->addComponent<engine::CircleCollider2D>();
+      c->radius = 9;
+      c->offset = {0, 8};
+    } else {
+      o->addComponent<engine::BoxCollider2D>()->size = {18, 14};
+    }
+    auto* walker = o->addComponent<Walker>();
+    walker->group = i % 6;
+    walker->speed = i % 3 ? 120 : 240;  // the player's walk, and running
+  }
+}
+
+void moveTargets(engine::Random& r) {
+  Walker::targets.clear();
+  for (int i = 0; i < 6; ++i) Walker::targets.push_back({r.range(-580.0f, 580.0f), r.range(-420.0f, 420.0f)});
+}
+
+void BM_Walkers(benchmark::State& state) {
+  const int walkers = static_cast<int>(state.range(0));
+  engine::World world;
+  moveTargets(world.random());
+  buildField(world, walkers);
+  for (int i = 0; i < 120; ++i) world.step(1.0f / 60.0f);
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    if (++frames % 180 == 0) moveTargets(world.random());
+    world.step(1.0f / 60.0f);
+  }
+  state.counters["walker frame"] = benchmark::Counter(double(frames) * walkers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["bodies"] = double(engine::PhysicsWorld2D::of(world).bodyCount());
+}
+BENCHMARK(BM_Walkers)->Arg(222)->Unit(benchmark::kMicrosecond);
 
 // Three dice tumbling in their bowl.
 void BM_StepDice(benchmark::State& state) {
