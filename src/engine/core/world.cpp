@@ -131,9 +131,11 @@ void World::runLateUpdate() {
 void World::registerComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  for (ComponentWatcher* w : watchers_) w->componentAdded(c);
 }
 
 void World::unregisterComponent(Component& c) {
+  for (ComponentWatcher* w : watchers_) w->componentRemoved(c);
   stopRoutinesOf(c);
   if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c) {
     components_[c.worldIndex_] = nullptr;
@@ -515,5 +517,11 @@ void World::addSystem(FrameSystem* system) {
 }
 
 void World::removeSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+void World::addComponentWatcher(ComponentWatcher* watcher) {
+  if (std::find(watchers_.begin(), watchers_.end(), watcher) == watchers_.end()) watchers_.push_back(watcher);
+}
+
+void World::removeComponentWatcher(ComponentWatcher* watcher) { std::erase(watchers_, watcher); }
 
 }  // namespace engine

@@ -36,6 +36,16 @@ class FrameSystem {
   virtual void endFrame(World&) {}                // after phase 8's destruction
 };
 
+// Told of every component as it joins the world and as it leaves it, in the world's creation
+// order, so that a module can keep its own lists (the renderer's cameras and canvases) instead of
+// searching every component each frame.
+class ComponentWatcher {
+ public:
+  virtual ~ComponentWatcher() = default;
+  virtual void componentAdded(Component& component) = 0;
+  virtual void componentRemoved(Component& component) = 0;
+};
+
 struct WorldSettings {
   std::filesystem::path assetRoot;
   std::uint64_t seed = 0;
@@ -148,6 +158,9 @@ class World {
   // ---- engine modules
   void addSystem(FrameSystem* system);
   void removeSystem(FrameSystem* system);
+  // The watcher hears of components added from now on; it must leave before it is destroyed.
+  void addComponentWatcher(ComponentWatcher* watcher);
+  void removeComponentWatcher(ComponentWatcher* watcher);
   template <class T>
   void setService(T* service) {
     services_[std::type_index(typeid(T))] = service;
@@ -213,6 +226,7 @@ class World {
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::uint64_t nextRoutineId_ = 1;
   std::vector<FrameSystem*> systems_;
+  std::vector<ComponentWatcher*> watchers_;
   std::unordered_map<std::type_index, void*> services_;
   std::optional<PendingLoad> pendingLoad_;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;

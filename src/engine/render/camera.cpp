@@ -9,12 +9,13 @@
 
 namespace engine {
 
-Camera* Camera::main() {
-  World* w = World::currentOrNull();
-  if (!w) return nullptr;
+namespace {
+
+template <class List, class AsCamera>
+Camera* pickMain(const List& list, AsCamera asCamera) {
   Camera* first = nullptr;
-  for (Component* comp : w->components()) {
-    Camera* c = detail::as<Camera>(comp);
+  for (auto* comp : list) {
+    Camera* c = asCamera(comp);
     if (!c || !c->enabled() || c->destroyRequested() || !c->gameObject()->scene() ||
         !c->gameObject()->activeInHierarchy())
       continue;
@@ -22,6 +23,17 @@ Camera* Camera::main() {
     if (!first) first = c;
   }
   return first;
+}
+
+}  // namespace
+
+Camera* Camera::main() {
+  World* w = World::currentOrNull();
+  if (!w) return nullptr;
+  // The renderer keeps the cameras; a world without one is searched.
+  if (auto* r = w->service<RenderService>())
+    return pickMain(r->cameras(), [](Camera* c) { return c; });
+  return pickMain(w->components(), [](Component* c) { return detail::as<Camera>(c); });
 }
 
 Viewport Camera::viewport() const {

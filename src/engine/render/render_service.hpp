@@ -7,11 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/image.hpp"
 #include "engine/render/viewport.hpp"
 
 namespace engine {
+
+class Camera;
 
 struct RenderStats {
   int quads = 0;         // sprites, images, particles drawn this frame
@@ -38,6 +41,9 @@ class RenderService {
                                             std::string* why) = 0;
 
   [[nodiscard]] virtual RenderStats lastFrameStats() const = 0;
+
+  // Every camera of the world, live or not, in creation order (Camera::main picks from it).
+  [[nodiscard]] virtual const std::vector<Camera*>& cameras() const = 0;
 
   // Runs `fn` once, after this frame's cameras have drawn (every frame, pictures or not): a
   // component drawn at a snapped position puts its true position back there.

@@ -12,21 +12,9 @@
 namespace engine {
 namespace {
 
-// One pass over the world's components: the cameras (by depth) and the canvases, in creation order.
-void scan(World& world, std::vector<Camera*>& cameras, std::vector<Canvas*>& canvases) {
-  cameras.clear();
-  canvases.clear();
-  for (Component* c : world.components()) {
-    if (!c || !c->enabled() || c->destroyRequested() || !c->gameObject()->scene() ||
-        !c->gameObject()->activeInHierarchy())
-      continue;
-    if (auto* cam = detail::as<Camera>(c))
-      cameras.push_back(cam);
-    else if (auto* cv = detail::as<Canvas>(c))
-      canvases.push_back(cv);
-  }
-  std::stable_sort(cameras.begin(), cameras.end(),
-                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
+bool live(const Component* c) {
+  return c->enabled() && !c->destroyRequested() && c->gameObject()->scene() &&
+         c->gameObject()->activeInHierarchy();
 }
 
 void runHooks(GameObject& o, bool before) {
@@ -44,15 +32,50 @@ void runHooks(GameObject& o, bool before) {
 
 RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
     : world_(world), backend_(std::move(backend)), ui_(world) {
+  for (Component* c : world_.components())
+    if (c) componentAdded(*c);
+  world_.addComponentWatcher(this);
   world_.addSystem(this);
   world_.setService<RenderService>(this);
   world_.setService<UiEvents>(&ui_);
 }
 
 RenderSystem::~RenderSystem() {
+  world_.removeComponentWatcher(this);
   world_.removeSystem(this);
   if (world_.service<RenderService>() == this) world_.setService<RenderService>(nullptr);
   if (world_.service<UiEvents>() == &ui_) world_.setService<UiEvents>(nullptr);
+}
+
+void RenderSystem::componentAdded(Component& c) {
+  if (auto* cam = detail::as<Camera>(&c))
+    allCameras_.push_back(cam);
+  else if (auto* cv = detail::as<Canvas>(&c))
+    allCanvases_.push_back(cv);
+}
+
+void RenderSystem::componentRemoved(Component& c) {
+  // From the back: what goes is most often what came last (pop-ups, shots).
+  auto drop = [&c](auto& list) {
+    for (auto i = list.size(); i-- > 0;)
+      if (static_cast<Component*>(list[i]) == &c) {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+      }
+    return false;
+  };
+  if (!drop(allCameras_)) drop(allCanvases_);
+}
+
+void RenderSystem::gather(std::vector<Camera*>& cameras, std::vector<Canvas*>& canvases) const {
+  cameras.clear();
+  canvases.clear();
+  for (Camera* c : allCameras_)
+    if (live(c)) cameras.push_back(c);
+  for (Canvas* c : allCanvases_)
+    if (live(c)) canvases.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
 }
 
 Viewport RenderSystem::viewport() const {
@@ -112,15 +135,15 @@ void RenderSystem::prepareUi(const std::vector<Camera*>& cameras, const std::vec
 
 void RenderSystem::render(World& world) {
   stats_ = {};
-  std::vector<Camera*> cameras;
-  std::vector<Canvas*> canvases;
-  scan(world, cameras, canvases);
+  std::vector<Camera*>& cameras = frameCameras_;
+  std::vector<Canvas*>& canvases = frameCanvases_;
+  gather(cameras, canvases);
   Camera* mainCamera = Camera::main();
   prepareUi(cameras, canvases, mainCamera);
   ui_.process(hits_, selectables_, viewport());
   if (ui_.somethingRan()) {
     // A click may have added, moved or removed elements: lay out again before drawing.
-    scan(world, cameras, canvases);
+    gather(cameras, canvases);
     mainCamera = Camera::main();
     prepareUi(cameras, canvases, mainCamera);
   }

@@ -25,7 +25,7 @@ class Camera;
 class Canvas;
 class Selectable;
 
-class RenderSystem : public FrameSystem, public RenderService {
+class RenderSystem : public FrameSystem, public RenderService, public ComponentWatcher {
  public:
   RenderSystem(World& world, std::unique_ptr<RenderBackend> backend);
   ~RenderSystem() override;
@@ -43,6 +43,7 @@ class RenderSystem : public FrameSystem, public RenderService {
   [[nodiscard]] std::shared_ptr<ImageData> captureFrame(bool logical, std::string* why) override;
   [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file, std::string* why) override;
   [[nodiscard]] RenderStats lastFrameStats() const override { return stats_; }
+  [[nodiscard]] const std::vector<Camera*>& cameras() const override { return allCameras_; }
   void afterDrawing(std::function<void()> fn) override { after_.push_back(std::move(fn)); }
 
   [[nodiscard]] UiEvents& ui() { return ui_; }
@@ -51,6 +52,11 @@ class RenderSystem : public FrameSystem, public RenderService {
   [[nodiscard]] const std::vector<UiHit>& uiHits() const { return hits_; }
 
  private:
+  // ComponentWatcher: the cameras and canvases are kept as they come and go.
+  void componentAdded(Component& c) override;
+  void componentRemoved(Component& c) override;
+  // The live cameras (by depth) and canvases (in creation order) of this frame.
+  void gather(std::vector<Camera*>& cameras, std::vector<Canvas*>& canvases) const;
   void draw(World& world, const std::vector<Camera*>& cameras, Camera* mainCamera);
   void prepareUi(const std::vector<Camera*>& cameras, const std::vector<Canvas*>& canvases,
                  Camera* mainCamera);
@@ -62,6 +68,10 @@ class RenderSystem : public FrameSystem, public RenderService {
   std::vector<UiHit> hits_;
   std::vector<Selectable*> selectables_;
   std::vector<Canvas*> overlays_;
+  std::vector<Camera*> allCameras_;   // creation order, live or not
+  std::vector<Canvas*> allCanvases_;  // creation order, live or not
+  std::vector<Camera*> frameCameras_;
+  std::vector<Canvas*> frameCanvases_;
   std::vector<std::function<void()>> after_;
 };
 

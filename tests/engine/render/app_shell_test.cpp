@@ -290,4 +290,71 @@ TEST_F(Shell, ThePausedLoopStandsStillAndTheTimeAwayIsNoFrame) {
   EXPECT_NEAR(shell->frameSeconds(), 1.0 / 60, 1e-4);  // not the time away
 }
 
+// The loop's pace on a clock turned by hand: a frame's work, then paceFrame.
+struct PacedLoop {
+  static constexpr Uint64 kSecond = 600'000;  // ticks; a 60th is 10,000
+  engine::sdl::FramePacer pacer{kSecond};
+  Uint64 now = 1'000'000;
+  std::vector<Uint64> sleeps;
+  // One frame: `work` ticks of drawing and presenting, then the sleep the pacer asks for.
+  void frame(Uint64 work) {
+    now += work;
+    Uint64 s = pacer.sleepAfterFrame(now, 60);
+    sleeps.push_back(s);
+    now += s;
+    pacer.woke(now);
+  }
+};
+
+TEST(FramePacer, RunsAtTheDisplayRateWhetherOrNotThePresentWaits) {
+  struct Case {
+    const char* what;
+    bool claimed;   // the renderer says its present waits for the display
+    Uint64 work;    // ticks a frame takes, present included
+    bool sleeps;    // the loop should sleep
+  } cases[] = {
+      {"no vsync, a light frame", false, 1'500, true},
+      {"vsync claimed but the present returns at once", true, 1'500, true},
+      {"the present waits for the display", true, 10'000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PacedLoop loop;
+    loop.pacer.setVsyncClaimed(c.claimed);
+    loop.frame(c.work);
+    const Uint64 start = loop.now;
+    for (int i = 0; i < 600; ++i) loop.frame(c.work);
+    // Ten seconds of frames at 60 a second, give or take a frame, whatever the sleeps' rounding.
+    EXPECT_NEAR(static_cast<double>(loop.now - start), 10.0 * PacedLoop::kSecond, 10'000);
+    EXPECT_EQ(loop.sleeps.back() > 0, c.sleeps);
+    EXPECT_EQ(loop.pacer.presentWaits(), c.claimed && !c.sleeps);
+  }
+}
+
+TEST(FramePacer, AStalledFrameIsNotCaughtUpWithABurst) {
+  PacedLoop loop;
+  for (int i = 0; i < 10; ++i) loop.frame(2'000);
+  loop.frame(60'000);  // six frames' time in one
+  EXPECT_EQ(loop.sleeps.back(), 0u);
+  const Uint64 afterStall = loop.now;
+  loop.frame(2'000);
+  loop.frame(2'000);
+  // The schedule started over: the next frames come a period apart, not at once.
+  EXPECT_EQ(loop.now - afterStall, 2u * 10'000);
+}
+
+TEST_F(Shell, PaceFrameSleepsWhatThePacerAsksOnTheShellsClock) {
+  Uint64 ticks = 5'000'000;
+  const Uint64 second = SDL_GetPerformanceFrequency();
+  shell->setCounter([&] { return ticks; });
+  shell->setSleeper([&](Uint64 t) { ticks += t; });
+  shell->paceFrame(60);
+  const Uint64 start = ticks;
+  for (int i = 0; i < 120; ++i) {
+    ticks += second / 500;  // 2 ms of work
+    shell->paceFrame(60);
+  }
+  EXPECT_NEAR(static_cast<double>(ticks - start) / static_cast<double>(second), 2.0, 1.0 / 60);
+}
+
 }  // namespace

@@ -288,3 +288,115 @@ TEST_F(SceneDrawing, MissingSpriteInSceneDataLoadsWithAPlaceholder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The art is drawn at whole multiples of its texels, mirrored or not; every canvas pixel must
+// show the texel nearest-neighbour scaling puts there, and a half-transparent texel must blend.
+TEST_F(SceneDrawing, ArtAtWholeScalesAndMirroredShowsEveryTexelWhereItBelongs) {
+  // A 3×2 sheet of distinct texels, one half-transparent, beside a transparent column that a
+  // second frame of the same image reads.
+  auto sheet = engine::ImageData::create(4, 2);
+  const Rgba8 texels[2][3] = {{kRed, kGreen, kBlue}, {kWhite, {255, 255, 0, 255}, {0, 0, 255, 128}}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) sheet->set(x, y, texels[y][x]);
+  auto* frame = own(std::make_unique<engine::Sprite>(sheet, engine::PixelRect{0, 0, 3, 2}, Vector2{0, 0}));
+  auto* opaque = own(std::make_unique<engine::Sprite>(sheet, engine::PixelRect{0, 0, 3, 1}, Vector2{0, 0}));
+  struct Case {
+    int scale;
+    bool flipX, flipY;
+  } cases[] = {{1, false, false}, {2, false, false}, {3, false, false}, {2, true, false},
+               {2, false, true},  {2, true, true},   {1, true, false},  {4, true, false}};
+  auto* r = spriteAt("Frame", frame, {0, 0}, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " flip " << c.flipX << c.flipY);
+    r->transform().setLocalScale({float(c.scale), float(c.scale), 1});
+    r->flipX = c.flipX;
+    r->flipY = c.flipY;
+    auto img = drawn();
+    // The pivot (the bottom-left corner) lands on canvas pixel (334, 188); a flip mirrors the
+    // picture about it.
+    const int w = 3 * c.scale, h = 2 * c.scale;
+    const int left = c.flipX ? 334 - w : 334, top = c.flipY ? 188 : 188 - h;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int tx = x / c.scale, ty = y / c.scale;
+        if (c.flipX) tx = 2 - tx;
+        if (c.flipY) ty = 1 - ty;
+        Rgba8 want = texels[ty][tx];
+        if (want.a != 255) want = {0, 0, 128, 255};  // blended onto black
+        Rgba8 got = img->at(left + x, top + y);
+        ASSERT_NEAR(got.r, want.r, 2) << x << "," << y;
+        ASSERT_NEAR(got.g, want.g, 2) << x << "," << y;
+        ASSERT_NEAR(got.b, want.b, 2) << x << "," << y;
+      }
+    EXPECT_EQ(img->at(left - 1, top), kBlack);
+    EXPECT_EQ(img->at(left + w, top + h - 1), kBlack);
+  }
+  // The opaque first row at 2×, faded: a picture copied without blending must still blend
+  // when its colour says so.
+  r->gameObject()->setActive(false);
+  auto* faded = spriteAt("Faded", opaque, {0, 0}, 0);
+  faded->transform().setLocalScale({2, 2, 1});
+  spriteAt("Under", solid(40, 40, kWhite), {0, 0}, -1);
+  faded->color = {1, 1, 1, 0.5f};
+  auto img = drawn();
+  Rgba8 p = img->at(334, 186);  // red at half over white
+  EXPECT_EQ(p.r, 255);
+  EXPECT_NEAR(p.g, 128, 2);
+  faded->color = {1, 1, 1, 1};
+  img = drawn();
+  EXPECT_EQ(img->at(334, 186), kRed);
+  EXPECT_EQ(img->at(338, 186), kBlue);
+}
+
+// The canvas is cleared once a frame: by the first camera that clears, else to black, so a
+// camera that clears nothing never shows the last frame's picture.
+TEST_F(SceneDrawing, ACameraThatClearsNothingStartsFromBlackEachFrame) {
+  engine::Camera::main()->clearFlags = engine::CameraClear::Nothing;
+  auto* thing = spriteAt("Thing", solid(10, 10, kRed), {0, 0}, 0);
+  auto img = drawn();
+  EXPECT_EQ(at(*img, {0, 0}), kRed);
+  thing->transform().setPosition({100, 0, 0});
+  img = drawn();
+  EXPECT_EQ(at(*img, {0, 0}), kBlack);
+  EXPECT_EQ(at(*img, {100, 0}), kRed);
+  engine::Camera::main()->clearFlags = engine::CameraClear::SolidColor;
+  engine::Camera::main()->backgroundColor = {0, 0, 1, 1};
+  img = drawn();
+  EXPECT_EQ(at(*img, {0, 0}), kBlue);
+  // No camera at all: black.
+  world().destroy(engine::Camera::main()->gameObject());
+  img = drawn();
+  EXPECT_EQ(at(*img, {100, 0}), kBlack);
+}
+
+// The renderer keeps the cameras as they come and go; Camera::main follows.
+TEST_F(SceneDrawing, CamerasComingAndGoingAreDrawnAndPickedAsMain) {
+  engine::Camera* first = engine::Camera::main();
+  spriteAt("Left", solid(10, 10, kRed), {-200, 0}, 0);
+  spriteAt("Right", solid(10, 10, kGreen), {200, 0}, 0);
+  // A second camera, untagged, looking at the right-hand sprite; made inactive, then woken.
+  auto* o = world().createObject("Other");
+  o->setActive(false);
+  o->transform().setPosition({200, 0, -10});
+  auto* other = o->addComponent<engine::Camera>();
+  other->depth = 1;
+  EXPECT_EQ(engine::Camera::main(), first);
+  o->setActive(true);
+  auto img = drawn();
+  EXPECT_EQ(at(*img, {0, 0}), kGreen) << "the later camera draws last, centred on the right";
+  world().destroy(first->gameObject());
+  img = drawn();
+  EXPECT_EQ(engine::Camera::main(), other) << "the untagged one is main once the tagged one is gone";
+  EXPECT_EQ(at(*img, {0, 0}), kGreen);
+  world().destroy(o);
+  step();
+  EXPECT_EQ(engine::Camera::main(), nullptr);
+  auto* third = camera({-200, 0});
+  EXPECT_EQ(engine::Camera::main(), third);
+  img = drawn();
+  EXPECT_EQ(at(*img, {0, 0}), kRed);
+}
+
+}  // namespace

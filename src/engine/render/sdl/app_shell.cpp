@@ -1,7 +1,11 @@
 #include "engine/render/sdl/app_shell.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <thread>
 
 #include "engine/core/log.hpp"
 #include "engine/render/sdl/fullscreen.hpp"
@@ -17,6 +21,39 @@ bool AppShell::displayAvailable() {
   };
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
+
+namespace {
+
+// A machine with a graphics device shows it as a DRM node or an NVIDIA device; without one,
+// OpenGL can only be Mesa drawing in software.
+bool graphicsDevicePresent() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("render") || name.starts_with("card")) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// The OpenGL driver behind an SDL "opengl" renderer, when it draws in software (llvmpipe,
+// softpipe, the old swrast): empty otherwise.
+std::string softwareGlDriver(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string_view(info.name).find("opengl") == std::string_view::npos)
+    return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return {};
+  std::string driver(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (driver.find(soft) != std::string::npos) return driver;
+  return {};
+}
+
+}  // namespace
 
 std::unique_ptr<AppShell> AppShell::open(const ShellOptions& options, std::string* why) {
   std::unique_ptr<AppShell> shell(new AppShell());
@@ -53,14 +90,34 @@ std::unique_ptr<AppShell> AppShell::open(const ShellOptions& options, std::strin
   SDL_SetWindowMinimumSize(shell->window_, kCanvasWidth / 2, kCanvasHeight / 2);
 
   // Accelerated first; the software renderer draws the same pictures where there is no GPU.
-  if (!options.software && !shell->offscreen_) {
+  // OpenGL without a GPU is Mesa drawing in software on many threads, several times the work of
+  // SDL's own software renderer; and then SDL's window surface must not be shown through OpenGL
+  // either. A renderer named in SDL_RENDER_DRIVER is left to SDL.
+  const bool driverNamed = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+  bool software = options.software || shell->offscreen_;
+  bool softwareGl = false;
+  if (!software && !driverNamed && !graphicsDevicePresent()) {
+    Log::info("window: no graphics device here; drawing with SDL's software renderer");
+    software = softwareGl = true;
+  }
+  if (!software) {
     Uint32 rf = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                 (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     shell->renderer_ = SDL_CreateRenderer(shell->window_, -1, rf);
-    if (!shell->renderer_)
+    if (!shell->renderer_) {
       Log::warning(std::string("no accelerated renderer (") + SDL_GetError() +
                    "); drawing in software");
+    } else if (std::string gl = driverNamed ? std::string() : softwareGlDriver(shell->renderer_);
+               !gl.empty()) {
+      Log::info("window: OpenGL draws in software here (" + gl +
+                "); drawing with SDL's software renderer instead");
+      SDL_DestroyRenderer(shell->renderer_);
+      shell->renderer_ = nullptr;
+      softwareGl = true;
+    }
   }
+  if (softwareGl)
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (!shell->renderer_)
     shell->renderer_ =
         SDL_CreateRenderer(shell->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -76,9 +133,14 @@ std::unique_ptr<AppShell> AppShell::open(const ShellOptions& options, std::strin
     shell->rendererName_ = info.name;
     shell->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  shell->pacer_.setVsyncClaimed(shell->vsync_);
+  SDL_DisplayMode mode;
+  if (!shell->offscreen_ && SDL_GetWindowDisplayMode(shell->window_, &mode) == 0 &&
+      mode.refresh_rate > 0)
+    shell->displayRate_ = mode.refresh_rate;
   shell->pauseWhenInactive_ = options.pauseWhenInactive;
   if (options.fullscreen) shell->setFullscreen(true);
-  shell->lastTicks_ = shell->frameStart_ = SDL_GetPerformanceCounter();
+  shell->lastTicks_ = SDL_GetPerformanceCounter();
   return shell;
 }
 
@@ -177,14 +239,18 @@ float AppShell::frameSeconds() {
 }
 
 void AppShell::paceFrame(int fps) {
-  Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 target = freq / static_cast<Uint64>(std::max(1, fps));
-  Uint64 now = SDL_GetPerformanceCounter();
-  if (!vsync_ && now - frameStart_ < target) {
-    Uint32 ms = static_cast<Uint32>((target - (now - frameStart_)) * 1000 / freq);
-    if (ms > 0) SDL_Delay(ms);
+  if (displayRate_ > 0) fps = std::min(fps, displayRate_);
+  Uint64 ticks = pacer_.sleepAfterFrame(now(), fps);
+  if (ticks > 0) {
+    if (sleeper_) {
+      sleeper_(ticks);
+    } else {
+      const double seconds =
+          static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
   }
-  frameStart_ = SDL_GetPerformanceCounter();
+  pacer_.woke(now());
 }
 
 std::unique_ptr<RenderBackend> AppShell::createBackend() {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/render/render_backend.hpp"
+#include "engine/render/sdl/frame_pacer.hpp"
 
 namespace engine::sdl {
 
@@ -39,7 +40,9 @@ struct ShellOptions {
   int width = 0, height = 0;  // 0: twice the canvas, or the largest whole multiple the screen holds
   bool fullscreen = false;
   bool vsync = true;
-  bool software = false;  // skip the accelerated renderer
+  // Skip the accelerated renderer. It is skipped by itself where OpenGL would only draw in
+  // software (no GPU), since SDL's own software renderer is much cheaper there.
+  bool software = false;
   bool pauseWhenInactive = true;
 };
 
@@ -70,10 +73,14 @@ class AppShell {
   [[nodiscard]] bool pauseWhenInactive() const { return pauseWhenInactive_; }
   // Sleeps until an event is waiting, or `timeoutMs` passed; takes no event from the queue.
   void waitForEvents(int timeoutMs = 100);
-  // The clock frameSeconds reads, in SDL performance-counter ticks (tests turn it by hand).
+  // The clock frameSeconds and paceFrame read, in SDL performance-counter ticks (tests turn it by
+  // hand), and how paceFrame sleeps a number of those ticks (tests turn the clock instead).
   void setCounter(std::function<Uint64()> counter);
-  // Waits out the rest of a 1/fps frame when the renderer does not wait for the display.
+  void setSleeper(std::function<void(Uint64 ticks)> sleeper) { sleeper_ = std::move(sleeper); }
+  // Sleeps until the next frame is due at the display's rate (at most `fps` a second), unless the
+  // renderer's present is seen to wait for the display itself (see FramePacer).
   void paceFrame(int fps);
+  [[nodiscard]] const FramePacer& pacer() const { return pacer_; }
 
   // A backend drawing into this window; the shell must outlive it.
   [[nodiscard]] std::unique_ptr<RenderBackend> createBackend();
@@ -107,8 +114,10 @@ class AppShell {
   [[nodiscard]] Uint64 now() const { return counter_ ? counter_() : SDL_GetPerformanceCounter(); }
 
   std::function<Uint64()> counter_;
+  std::function<void(Uint64)> sleeper_;
   Uint64 lastTicks_ = 0;
-  Uint64 frameStart_ = 0;
+  FramePacer pacer_{SDL_GetPerformanceFrequency()};
+  int displayRate_ = 0;  // refreshes a second, 0 when the display does not say
 };
 
 }  // namespace engine::sdl

@@ -48,16 +48,28 @@ bool clipToCanvas(SDL_Rect& src, SDL_Rect& dst, bool flipX, bool flipY) {
          axis(src.y, src.h, dst.y, dst.h, flipY, kCanvasHeight);
 }
 
+// The largest side of a texture made at a scale; bigger pictures are stretched when drawn.
+constexpr int kMaxVariantSide = 4096;
+constexpr int kMaxVariantScale = 8;
+
+void destroyTextures(const auto& cached) {
+  if (cached.texture) SDL_DestroyTexture(cached.texture);
+  for (const auto& v : cached.variants)
+    if (v.texture) SDL_DestroyTexture(v.texture);
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Window* window, std::function<void()> release)
     : renderer_(renderer), window_(window), release_(std::move(release)) {
   text_ = std::make_unique<TextRenderer>(renderer_);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlBackend::~SdlBackend() {
   text_.reset();
-  for (auto& [uid, c] : textures_) SDL_DestroyTexture(c.texture);
+  for (auto& [uid, c] : textures_) destroyTextures(c);
   textures_.clear();
   for (SDL_Texture* t : {canvas_, layer_, upload_})
     if (t) SDL_DestroyTexture(t);
@@ -99,33 +111,85 @@ void SdlBackend::ensureTargets() {
   if (upload_) SDL_SetTextureBlendMode(upload_, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* SdlBackend::textureFor(const ImageData& image) {
-  auto it = textures_.find(image.uid());
-  if (it != textures_.end()) return it->second.texture;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                     image.width(), image.height());
+namespace {
+
+// The canvas is ARGB; keeping textures in its format spares a conversion on every copy. Each
+// texel becomes a scale × scale block; a mirrored picture is read from the other side.
+SDL_Texture* makeTexture(SDL_Renderer* renderer, const ImageData& image, int scale, int flip) {
+  const int w = image.width() * scale, h = image.height() * scale;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) {
     Log::error(std::string("render: cannot make a texture: ") + SDL_GetError());
-    textures_[image.uid()] = {image.weak_from_this(), nullptr};
     return nullptr;
   }
-  // The canvas is ARGB; keeping textures in its format spares a conversion on every copy.
-  std::vector<Uint32> argb(image.pixels().size());
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    Rgba8 p = image.pixels()[i];
-    argb[i] = (Uint32(p.a) << 24) | (Uint32(p.r) << 16) | (Uint32(p.g) << 8) | Uint32(p.b);
+  std::vector<Uint32> argb(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    int sy = y / scale;
+    if (flip & SDL_FLIP_VERTICAL) sy = image.height() - 1 - sy;
+    Uint32* row = argb.data() + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      int sx = x / scale;
+      if (flip & SDL_FLIP_HORIZONTAL) sx = image.width() - 1 - sx;
+      Rgba8 p = image.at(sx, sy);
+      row[x] = (Uint32(p.a) << 24) | (Uint32(p.r) << 16) | (Uint32(p.g) << 8) | Uint32(p.b);
+    }
   }
-  SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
+  SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-  textures_[image.uid()] = {image.weak_from_this(), t};
   return t;
+}
+
+}  // namespace
+
+SdlBackend::Cached* SdlBackend::cachedFor(const ImageData& image) {
+  auto it = textures_.find(image.uid());
+  if (it == textures_.end()) {
+    Cached c{image.weak_from_this(), makeTexture(renderer_, image, 1, SDL_FLIP_NONE), {}, {}};
+    it = textures_.emplace(image.uid(), std::move(c)).first;
+  }
+  return it->second.texture ? &it->second : nullptr;
+}
+
+SDL_Texture* SdlBackend::textureFor(const ImageData& image) {
+  Cached* c = cachedFor(image);
+  return c ? c->texture : nullptr;
+}
+
+SDL_Texture* SdlBackend::variantFor(Cached& cached, const ImageData& image, int scale, int flip) {
+  if (scale == 1 && flip == SDL_FLIP_NONE) return cached.texture;
+  for (const Variant& v : cached.variants)
+    if (v.scale == scale && v.flip == flip) return v.texture;
+  SDL_Texture* t = makeTexture(renderer_, image, scale, flip);
+  cached.variants.push_back({scale, flip, t});
+  return t;
+}
+
+bool SdlBackend::rectOpaque(Cached& cached, const ImageData& image, PixelRect src) {
+  const std::uint64_t key = (std::uint64_t(std::uint16_t(src.x)) << 48) |
+                            (std::uint64_t(std::uint16_t(src.y)) << 32) |
+                            (std::uint64_t(std::uint16_t(src.w)) << 16) | std::uint16_t(src.h);
+  auto it = cached.opaqueRects.find(key);
+  if (it != cached.opaqueRects.end()) return it->second;
+  const int x0 = std::max(0, src.x), y0 = std::max(0, src.y);
+  const int x1 = std::min(image.width(), src.x + src.w), y1 = std::min(image.height(), src.y + src.h);
+  // A rectangle reaching past the image reads transparent there.
+  bool opaque = x0 == src.x && y0 == src.y && x1 == src.x + src.w && y1 == src.y + src.h;
+  for (int y = y0; opaque && y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (image.at(x, y).a != 255) {
+        opaque = false;
+        break;
+      }
+  cached.opaqueRects.emplace(key, opaque);
+  return opaque;
 }
 
 void SdlBackend::sweep() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.image.expired()) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      destroyTextures(it->second);
       it = textures_.erase(it);
     } else {
       ++it;
@@ -142,12 +206,16 @@ void SdlBackend::beginFrame() {
   SDL_SetRenderTarget(renderer_, canvas_);
   clip_.reset();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  clearPending_ = true;
+}
+
+void SdlBackend::clearIfPending() {
+  if (!clearPending_) return;
+  clear({0, 0, 0, 255});
 }
 
 void SdlBackend::clear(Rgba8 c) {
+  clearPending_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
   SDL_RenderClear(renderer_);
@@ -184,11 +252,13 @@ void SdlBackend::setClip(const PixelRect* clip) {
 }
 
 void SdlBackend::drawQuad(const QuadDraw& q) {
+  clearIfPending();
   const Vector2* c = q.corners;
   bool upright =
       near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x);
-  SDL_Texture* tex = q.image ? textureFor(*q.image) : nullptr;
-  if (q.image && !tex) return;
+  Cached* cached = q.image ? cachedFor(*q.image) : nullptr;
+  if (q.image && !cached) return;
+  SDL_Texture* tex = cached ? cached->texture : nullptr;
   if (upright) {
     float fx0 = std::min(c[0].x, c[1].x), fx1 = std::max(c[0].x, c[1].x);
     float fy0 = std::min(c[0].y, c[3].y), fy1 = std::max(c[0].y, c[3].y);
@@ -203,12 +273,29 @@ void SdlBackend::drawQuad(const QuadDraw& q) {
       SDL_RenderFillRect(renderer_, &dst);
       return;
     }
-    SDL_SetTextureColorMod(tex, q.color.r, q.color.g, q.color.b);
-    SDL_SetTextureAlphaMod(tex, q.color.a);
     SDL_Rect src = toSdl(q.src);
     int flip = SDL_FLIP_NONE;
     if (c[1].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
     if (c[3].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
+    const bool opaque = q.color.a == 255 && rectOpaque(*cached, *q.image, q.src);
+    if (software_ && src.w > 0 && src.h > 0) {
+      // A copy at a whole-number scale, or mirrored, becomes a 1:1 copy of a texture made so.
+      const int scale = dst.w / src.w;
+      if (scale >= 1 && scale <= kMaxVariantScale && dst.w == src.w * scale &&
+          dst.h == src.h * scale && q.image->width() * scale <= kMaxVariantSide &&
+          q.image->height() * scale <= kMaxVariantSide && (scale > 1 || flip != SDL_FLIP_NONE)) {
+        if (SDL_Texture* v = variantFor(*cached, *q.image, scale, flip)) {
+          tex = v;
+          if (flip & SDL_FLIP_HORIZONTAL) src.x = q.image->width() - src.x - src.w;
+          if (flip & SDL_FLIP_VERTICAL) src.y = q.image->height() - src.y - src.h;
+          src = {src.x * scale, src.y * scale, src.w * scale, src.h * scale};
+          flip = SDL_FLIP_NONE;
+        }
+      }
+    }
+    SDL_SetTextureColorMod(tex, q.color.r, q.color.g, q.color.b);
+    SDL_SetTextureAlphaMod(tex, q.color.a);
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!clipToCanvas(src, dst, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL)) return;
     if (flip == SDL_FLIP_NONE)
       SDL_RenderCopy(renderer_, tex, &src, &dst);
@@ -230,11 +317,13 @@ void SdlBackend::drawQuad(const QuadDraw& q) {
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
 void SdlBackend::drawTriangles(const ImageData* image, std::span<const VertexDraw> vs) {
+  clearIfPending();
   SDL_Texture* tex = image ? textureFor(*image) : nullptr;
   if (image && !tex) return;
   vertices_.clear();
@@ -245,18 +334,21 @@ void SdlBackend::drawTriangles(const ImageData* image, std::span<const VertexDra
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr,
                      0);
 }
 
 bool SdlBackend::drawText(const TextDraw& t) {
+  clearIfPending();
   return text_->draw(t);
 }
 
 void SdlBackend::beginLayer(PixelRect bounds) {
   ensureTargets();
   if (!layer_) return;
+  clearIfPending();
   SDL_SetRenderTarget(renderer_, layer_);
   SDL_Rect r = toSdl(bounds);
   SDL_RenderSetClipRect(renderer_, &r);
@@ -285,11 +377,15 @@ void SdlBackend::endLayer(const std::function<void(Rgba8*, PixelRect)>& filter) 
 
 void SdlBackend::present(const Viewport& v) {
   if (!canvas_) return;
+  if (SDL_GetRenderTarget(renderer_) == canvas_) clearIfPending();
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // The bars beside a picture that does not fill the output.
+  if (v.x != 0 || v.y != 0 || v.width != v.outputWidth || v.height != v.outputHeight) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_Rect dst{v.x, v.y, v.width, v.height};
   SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
@@ -303,6 +399,7 @@ std::shared_ptr<ImageData> SdlBackend::captureCanvas(std::string* why) {
   }
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_SetRenderTarget(renderer_, canvas_);
+  clearIfPending();
   auto image = ImageData::create(kCanvasWidth, kCanvasHeight);
   int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(),
                                 kCanvasWidth * 4);

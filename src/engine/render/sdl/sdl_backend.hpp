@@ -1,6 +1,12 @@
 #pragma once
 // The SDL drawing backend: SDL_Renderer (accelerated in a window, or software offscreen) drawing
 // into a canvas-sized target texture that present() scales once into the output.
+//
+// On the software renderer a stretched or mirrored copy costs several times a plain one, and the
+// game's art is always drawn at whole multiples of its texels (two canvas pixels a texel on the
+// field). So an image drawn at k× or mirrored gets a texture made at that size and facing once,
+// and the copy itself is 1:1. Rectangles of an image that are fully opaque are copied without
+// blending.
 
 #include <SDL.h>
 
@@ -43,11 +49,25 @@ class SdlBackend : public RenderBackend {
   [[nodiscard]] std::size_t textureCount() const { return textures_.size(); }
 
  private:
+  // The image at a whole-number scale and facing, made on first use (software renderer only).
+  struct Variant {
+    int scale = 1;
+    int flip = SDL_FLIP_NONE;
+    SDL_Texture* texture = nullptr;
+  };
   struct Cached {
     std::weak_ptr<const ImageData> image;
     SDL_Texture* texture = nullptr;
+    std::vector<Variant> variants;
+    std::unordered_map<std::uint64_t, bool> opaqueRects;  // by packed rectangle
   };
+  Cached* cachedFor(const ImageData& image);
   SDL_Texture* textureFor(const ImageData& image);
+  SDL_Texture* variantFor(Cached& cached, const ImageData& image, int scale, int flip);
+  [[nodiscard]] static bool rectOpaque(Cached& cached, const ImageData& image, PixelRect src);
+  // The canvas is cleared to black before the first thing is drawn on it, unless a camera's clear
+  // came first: one clear a frame.
+  void clearIfPending();
   void ensureTargets();
   void applyClip();
   void sweep();
@@ -66,6 +86,8 @@ class SdlBackend : public RenderBackend {
   std::vector<SDL_Vertex> vertices_;
   std::vector<Rgba8> readBack_;
   std::uint64_t frames_ = 0;
+  bool software_ = false;
+  bool clearPending_ = false;
   struct Size {
     int w = kCanvasWidth, h = kCanvasHeight;
   };
