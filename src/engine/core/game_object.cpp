@@ -80,6 +80,7 @@ std::unique_ptr<GameObject> GameObject::releaseFromOwner() {
   if (parent_) {
     auto owned = take(parent_->children_);
     parent_ = nullptr;
+    transform_.markStale();  // its world values no longer include the parent's
     return owned;
   }
   if (scene_) return take(scene_->roots_);
@@ -125,6 +126,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
 void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
   GameObject* raw = child.get();
   raw->parent_ = this;
+  raw->transform_.markStale();
   children_.push_back(std::move(child));
   raw->setSceneRecursive(scene_);
   std::vector<GameObject*> changed;
@@ -135,6 +137,7 @@ void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
 void GameObject::adoptAsRoot(std::unique_ptr<GameObject> object, Scene& scene) {
   GameObject* raw = object.get();
   raw->parent_ = nullptr;
+  raw->transform_.markStale();
   scene.roots_.push_back(std::move(object));
   raw->setSceneRecursive(&scene);
   std::vector<GameObject*> changed;
