@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,20 @@
 namespace engine {
 
 struct RoutineState;
+
+namespace detail {
+// Service types are numbered 0, 1, 2 … in the order they are first used, once per process (the
+// numbers are inline statics, so every library of the program shares them).
+inline std::size_t newServiceSlot() {
+  static std::size_t next = 0;
+  return next++;
+}
+template <class T>
+std::size_t serviceSlot() {
+  static const std::size_t slot = newServiceSlot();
+  return slot;
+}
+}  // namespace detail
 
 enum class FramePhase { Idle, Input, Physics, Start, Update, Routines, LateUpdate, Render, EndOfFrame };
 
@@ -161,14 +176,17 @@ class World {
   // The watcher hears of components added from now on; it must leave before it is destroyed.
   void addComponentWatcher(ComponentWatcher* watcher);
   void removeComponentWatcher(ComponentWatcher* watcher);
+  // By a number each service type draws once (see detail::serviceSlot): a look-up is an index.
   template <class T>
   void setService(T* service) {
-    services_[std::type_index(typeid(T))] = service;
+    const std::size_t slot = detail::serviceSlot<std::remove_cv_t<T>>();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = const_cast<std::remove_cv_t<T>*>(service);
   }
   template <class T>
   [[nodiscard]] T* service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = detail::serviceSlot<std::remove_cv_t<T>>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
 
   // ---- used by GameObject, Component and the routines
@@ -227,7 +245,7 @@ class World {
   std::uint64_t nextRoutineId_ = 1;
   std::vector<FrameSystem*> systems_;
   std::vector<ComponentWatcher*> watchers_;
-  std::unordered_map<std::type_index, void*> services_;
+  std::vector<void*> services_;  // by service slot; null where none is set
   std::optional<PendingLoad> pendingLoad_;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
   std::uint64_t sceneLoadNumber_;
