@@ -64,8 +64,12 @@ void Rigidbody2D::addForce(Vector2 force, ForceMode2D mode) {
   if (bodyType != RigidbodyType2D::Dynamic) return;
   if (state_ && state_->body) {
     if (state_->body->GetType() != b2_dynamicBody) return;
-    if (mode == ForceMode2D::Force) state_->body->ApplyForceToCenter(toB2(force), true);
-    else state_->body->ApplyLinearImpulseToCenter(toB2(force), true);
+    if (mode == ForceMode2D::Force) {
+      state_->forceSum += force.length();  // for the step's choice of swept collision
+      state_->body->ApplyForceToCenter(toB2(force), true);
+    } else {
+      state_->body->ApplyLinearImpulseToCenter(toB2(force), true);
+    }
   } else if (mode == ForceMode2D::Force) {
     pendingForce_ += force;
   } else {
@@ -79,8 +83,12 @@ void Rigidbody2D::addTorque(float torque, ForceMode2D mode) {
   constexpr float kPpm2 = kPpm * kPpm;
   if (state_ && state_->body) {
     if (state_->body->GetType() != b2_dynamicBody) return;
-    if (mode == ForceMode2D::Force) state_->body->ApplyTorque(torque / kPpm2, true);
-    else state_->body->ApplyAngularImpulse(torque / kPpm2, true);
+    if (mode == ForceMode2D::Force) {
+      state_->torqueSum += std::fabs(torque);
+      state_->body->ApplyTorque(torque / kPpm2, true);
+    } else {
+      state_->body->ApplyAngularImpulse(torque / kPpm2, true);
+    }
   } else if (mode == ForceMode2D::Force) {
     pendingTorque_ += torque;
   } else {

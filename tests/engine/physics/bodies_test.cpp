@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "physics_fixture.hpp"
 
@@ -242,6 +244,69 @@ TEST_F(BodyTest, AColliderMovedUnderABodyJoinsIt) {
   pad->setParent(nullptr);
   step(1);
   EXPECT_EQ(pad->getComponent<engine::Collider2D>()->attachedRigidbody(), nullptr);
+}
+
+// Only bodies that were awake at some point of a step are read back, and a sleeping body is not
+// pushed again until something moves it: the transform must still show where the body is.
+TEST_F(BodyTest, ABodyComingToRestOrWokenAgainIsWhereItsTransformSays) {
+  auto expectInStep = [](engine::GameObject* o) {
+    // The write-back leaves out moves below a thousandth of a unit, to be added up later.
+    EXPECT_NEAR(o->transform().position().x, body(o).position().x, 1.1e-3f);
+    EXPECT_NEAR(o->transform().position().y, body(o).position().y, 1.1e-3f);
+  };
+  auto sleeper = [&](engine::Vector2 at) {
+    auto* o = walker("Sleeper", at);
+    body(o).linearDrag = 1;
+    body(o).setVelocity({40, 0});  // slows down and falls asleep, still moving a little at the end
+    step(600);
+    EXPECT_FALSE(body(o).isAwake());
+    expectInStep(o);
+    return o;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(engine::GameObject*)> wake;
+    Vector2 move;  // at least this far, each way, from where it slept
+  };
+  const Case cases[] = {
+      {"moved by its transform", [](engine::GameObject* o) { o->transform().setPosition({300, -20, 0}); }, {250, -20}},
+      {"moved with its parent",
+       [this](engine::GameObject* o) {
+         auto* parent = world().createObject("Cart");
+         o->setParent(parent);
+         parent->transform().setPosition({0, 50, 0});
+       },
+       {0, 50}},
+      {"given a velocity", [](engine::GameObject* o) { body(o).setVelocity({0, 30}); }, {0, 15}},
+      {"pushed by a force", [](engine::GameObject* o) { body(o).addForce({0, 3000}); }, {0, 20}},
+      {"hit by an impulse", [](engine::GameObject* o) { body(o).addForce({-30, 0}, engine::ForceMode2D::Impulse); }, {-15, 0}},
+      {"bumped by a walker",
+       [this](engine::GameObject* o) {
+         Vector2 at = body(o).position();
+         walker("Bumper", at - Vector2{40, 0})->getComponent<physics_test::Walker>()->velocity = {90, 0};
+       },
+       {5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* o = sleeper({0, 0});
+    Vector2 slept = body(o).position();
+    c.wake(o);
+    float off = 0;  // the transform's largest lag behind the body, over every step
+    for (int i = 0; i < 60; ++i) {
+      step(1);
+      Vector2 d = o->transform().position().xy() - body(o).position();
+      off = std::max({off, std::fabs(d.x), std::fabs(d.y)});
+    }
+    EXPECT_LE(off, 1.1e-3f);
+    Vector2 moved = body(o).position() - slept;
+    EXPECT_GE(moved.x * (c.move.x < 0 ? -1 : 1), std::fabs(c.move.x));
+    EXPECT_GE(moved.y * (c.move.y < 0 ? -1 : 1), std::fabs(c.move.y));
+    expectInStep(o);
+    for (const char* made : {"Sleeper", "Cart", "Bumper"})
+      if (engine::GameObject* x = world().findObject(made)) world().destroy(x);
+    step(1);
+  }
 }
 
 TEST_F(BodyTest, BadValuesAreReportedAndLoseNothing) {

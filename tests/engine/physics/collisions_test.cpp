@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "physics_fixture.hpp"
 
 namespace {
@@ -99,6 +101,134 @@ TEST_F(CollisionTest, BecomingATriggerInContactEndsTheCollisionAndStartsATrigger
   EXPECT_EQ(rec(player).count("collision exit"), 1);
   EXPECT_EQ(rec(player).count("trigger enter"), 1);
   EXPECT_TRUE(player->getComponent<engine::Collider2D>()->isTouching(*block->getComponent<engine::Collider2D>()));
+}
+
+// Bodies that nothing moves are left alone between steps; moving one by its transform, however
+// that happens, must still put it where the transform now says. Each case makes a wall off the
+// walker's path, lets it stand for a second, then brings it onto the path (a vertical bar at
+// x = 0 from y = -32 to 32); the walker, at y = 20 heading right, must be stopped by it there.
+TEST_F(CollisionTest, AWallThatStoodStillStopsWalkersWhereItsTransformPutsItNow) {
+  struct Case {
+    const char* what;
+    std::function<engine::GameObject*()> make;  // the wall, off the path
+    std::function<void(engine::GameObject*)> bring;           // onto the path
+  };
+  auto bar = [this](engine::Vector2 at, bool body, engine::RigidbodyType2D type) {
+    auto* wall = box("Wall", at, {8, 64}, "Wall", false);
+    if (body) wall->addComponent<engine::Rigidbody2D>()->bodyType = type;
+    return wall;
+  };
+  auto under = [](engine::GameObject* parent, engine::GameObject* child) {
+    child->setParent(parent, false);
+    child->transform().setLocalPosition({});
+    return child;
+  };
+  const Case cases[] = {
+      {"a lone collider moved",
+       [&] { return bar({0, 300}, false, engine::RigidbodyType2D::Static); },
+       [](engine::GameObject* w) { w->transform().setPosition({0, 0, 0}); }},
+      {"a static body moved",
+       [&] { return bar({0, 300}, true, engine::RigidbodyType2D::Static); },
+       [](engine::GameObject* w) { w->transform().setPosition({0, 0, 0}); }},
+      {"a kinematic body moved",
+       [&] { return bar({0, 300}, true, engine::RigidbodyType2D::Kinematic); },
+       [](engine::GameObject* w) { w->transform().setPosition({0, 0, 0}); }},
+      {"a static body turned upright",
+       [&] {
+         auto* w = bar({0, 0}, true, engine::RigidbodyType2D::Static);
+         w->transform().setEulerAngles({0, 0, 90});  // lying down: the walker passes over it
+         return w;
+       },
+       [](engine::GameObject* w) { w->transform().setEulerAngles({0, 0, 0}); }},
+      {"a static body whose map moved (tile walls)",
+       [&] {
+         auto* map = world().createObject("Map");
+         map->transform().setPosition({0, 300, 0});
+         return under(map, bar({0, 0}, true, engine::RigidbodyType2D::Static));
+       },
+       [](engine::GameObject* w) { w->parent()->transform().setPosition({0, 0, 0}); }},
+      {"a lone collider whose grandparent moved",
+       [&] {
+         auto* map = world().createObject("Map");
+         map->transform().setPosition({0, 300, 0});
+         auto* row = under(map, world().createObject("Row"));
+         return under(row, bar({0, 0}, false, engine::RigidbodyType2D::Static));
+       },
+       [](engine::GameObject* w) { w->parent()->parent()->transform().setPosition({0, 0, 0}); }},
+      {"a collider moved away from its static body's object",
+       [&] {
+         auto* fence = world().createObject("Fence");
+         fence->transform().setPosition({0, 300, 0});
+         fence->addComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Static;
+         return under(fence, bar({0, 0}, false, engine::RigidbodyType2D::Static));
+       },
+       [](engine::GameObject* w) { w->transform().setPosition({0, 0, 0}); }},
+      {"a static body moved under another parent",
+       [&] {
+         auto* away = world().createObject("Away");
+         away->transform().setPosition({0, 300, 0});
+         world().createObject("Here");
+         return under(away, bar({0, 0}, true, engine::RigidbodyType2D::Static));
+       },
+       [&](engine::GameObject* w) { under(world().findObject("Here"), w); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::GameObject* wall = c.make();
+    step(60);
+    c.bring(wall);
+    auto* player = walker("Player", {-60, 20});
+    player->getComponent<physics_test::Walker>()->velocity = {120, 0};
+    step(60);
+    EXPECT_EQ(rec(player).count("collision enter"), 1);
+    ASSERT_FALSE(rec(player).entries.empty());
+    EXPECT_EQ(rec(player).entries.front().tag, "Wall");
+    // Stopped against the bar's left face (x = -4), its radius of 8 away, give or take the skin.
+    EXPECT_NEAR(player->transform().position().x, -12, 0.5f);
+    EXPECT_GT(rec(wall).count("collision stay"), 10);
+    engine::GameObject* root = wall;
+    while (root->parent()) root = root->parent();
+    world().destroy(root);
+    if (engine::GameObject* here = world().findObject("Here")) world().destroy(here);
+    world().destroy(player);
+    step(1);
+  }
+}
+
+// Swept collision is left off while every body moves too little in a step to pass through
+// anything; a fast body, or one marked continuous, still has it.
+TEST_F(CollisionTest, FastSmallBodiesDoNotPassThroughThinWalls) {
+  struct Case {
+    const char* what;
+    float radius, speed;
+    bool continuous;
+    bool dynamicWall;  // a heavy dynamic plank instead of a static wall
+  };
+  const Case cases[] = {
+      {"fast for its size, not marked", 2, 3000, false, false},
+      {"marked continuous", 2, 3000, true, false},
+      {"a little over the limit", 4, 1000, false, false},
+      {"marked continuous, against a body", 2, 3000, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* wall = box("Wall", {0, 0}, {4, 200}, "Wall", false);
+    if (c.dynamicWall) {
+      auto* rb = wall->addComponent<engine::Rigidbody2D>();
+      rb->gravityScale = 0;
+      rb->mass = 1000;
+      rb->fixedRotation = true;
+    }
+    auto* shot = walker("Shot", {-90, 0}, "Water", c.radius);
+    body(shot).continuous = c.continuous;
+    body(shot).setVelocity({c.speed, 0});
+    step(20);
+    EXPECT_LT(shot->transform().position().x, 0) << "passed through the wall";
+    EXPECT_EQ(rec(shot).count("collision enter"), 1);
+    world().destroy(wall);
+    world().destroy(shot);
+    step(1);
+  }
 }
 
 }  // namespace

@@ -193,6 +193,31 @@ TEST_F(DiceTest, AFloatingDieTurnsWithoutGravityAndFallsWithIt) {
   EXPECT_EQ(die->getComponent<FirstTouch>()->firstTag, "Bowl");
 }
 
+// Bodies that nothing moved are not compared with their transforms each step; a move by the
+// transform after a long rest must still reach them.
+TEST_F(DiceTest, ASleepingDieOrAStillBowlMovedByItsTransformIsThere) {
+  auto* bowl = makeBowl(world());
+  auto* die = makeDie(world(), "Die", {0, 0, -60});
+  auto* rb = die->getComponent<Rigidbody3D>();
+  for (int i = 0; i < 60 * 6 && !rb->isSleeping(); ++i) step(1);
+  ASSERT_TRUE(rb->isSleeping());
+  EXPECT_NEAR(die->transform().position().z, -16, 1.0f);
+
+  // The die, lifted and put down elsewhere in the bowl: it wakes and falls there.
+  die->transform().setPosition({40, -20, -80});
+  step(120);
+  EXPECT_NEAR(die->transform().position().x, 40, 2.0f);
+  EXPECT_NEAR(die->transform().position().y, -20, 2.0f);
+  EXPECT_NEAR(die->transform().position().z, -16, 1.0f);
+
+  // The bowl, carried away after standing still: a die dropped there lands in it.
+  bowl->transform().setPosition({500, 0, 0});
+  auto* second = makeDie(world(), "Second", {500, 0, -60});
+  step(120);
+  EXPECT_NEAR(second->transform().position().z, -16, 1.0f) << "fell through where the bowl is now";
+  EXPECT_EQ(second->getComponent<FirstTouch>()->firstTag, "Bowl");
+}
+
 TEST_F(DiceTest, AColliderBelowTheBodyIsPartOfItAndRemakingItRepeatsNoNotice) {
   makeBowl(world());
   auto* die = world().createObject("Die");

@@ -138,9 +138,16 @@ void World2D::scanKinematicOverlaps() {
   }
 }
 
-Touch2D* World2D::findTouch(std::uint64_t key, bool trigger) {
+Touch2D* World2D::findTouch(std::uint64_t key, bool trigger, std::size_t& hint) {
+  // The notices go out in key order, so the pair is mostly at or just after the last one found.
+  for (std::size_t i = hint; i < touching.size() && i < hint + 2; ++i) {
+    if (touching[i].key != key) continue;
+    hint = i;
+    return touching[i].trigger == trigger ? &touching[i] : nullptr;
+  }
   auto it = std::lower_bound(touching.begin(), touching.end(), key,
                              [](const Touch2D& t, std::uint64_t k) { return t.key < k; });
+  hint = static_cast<std::size_t>(it - touching.begin());
   if (it == touching.end() || it->key != key || it->trigger != trigger) return nullptr;
   return &*it;
 }
@@ -165,10 +172,11 @@ void World2D::deliverStep() {
     if (t.enteredB) deliver(NoticeKind::Exit, t, false);
   }
   for (NoticeKind kind : {NoticeKind::Enter, NoticeKind::Stay}) {
+    std::size_t hint = 0;
     for (const Pending& p : notices) {
       if (p.kind != kind) continue;
       for (bool sideA : {true, false}) {
-        Touch2D* t = findTouch(p.key, p.trigger);
+        Touch2D* t = findTouch(p.key, p.trigger, hint);
         if (!t) break;  // one of the two left during an earlier notice
         bool& entered = sideA ? t->enteredA : t->enteredB;
         if (kind == NoticeKind::Stay && !entered) continue;
@@ -204,9 +212,15 @@ void World2D::deliver(NoticeKind kind, const Touch2D& t, bool sideA) {
     }
   }
   Ref<GameObject> targets[2] = {self->gameObject(), sideA ? t.bodyObjectA : t.bodyObjectB};
+  // While both colliders are in the world, neither they nor the objects they sit on (or below) can
+  // go without a collider leaving the world first: the references are checked again after each
+  // notice only once that has happened.
+  const std::uint64_t removals = colliderRemovals;
+  bool careful = !self->inWorld() || !other->inWorld();
   for (const Ref<GameObject>& ref : targets) {
     // Components may be added while we go; each is looked up by index.
-    for (std::size_t i = 0; GameObject* o = ref.get(); ++i) {
+    GameObject* o = ref.get();
+    for (std::size_t i = 0; o; ++i) {
       if (i >= o->componentCount()) break;
       Component* c = o->component(i);
       // Exits go to everything that heard the enter, even what is being destroyed, so that
@@ -225,7 +239,10 @@ void World2D::deliver(NoticeKind kind, const Touch2D& t, bool sideA) {
           case NoticeKind::Exit: c->onCollisionExit2D(collision); break;
         }
       }
+      if (!careful && removals == colliderRemovals) continue;
+      careful = true;
       if (!t.a || !t.b) return;  // cannot happen mid-frame; a guard against a torn-down world
+      o = ref.get();
     }
   }
 }

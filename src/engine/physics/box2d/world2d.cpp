@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -111,6 +112,7 @@ void World2D::addCollider(Collider2D& c) {
 void World2D::removeCollider(Collider2D& c, bool notify) {
   Collider2DState* s = c.state_;
   if (!s) return;
+  ++colliderRemovals;
   // Its pairs go first, so that notices given below see a world without it.
   std::vector<Touch2D> gone;
   std::erase_if(touching, [&](const Touch2D& t) {
@@ -151,13 +153,15 @@ void World2D::removeJoint(HingeJoint2D& j) {
 
 void World2D::step(float dt) {
   ++steps;
-  for (auto& b : bodies) readFrame(*b);
+  // Only bodies whose transforms changed since the last step are pushed to Box2D: a wall that
+  // nothing moved costs a comparison of versions.
   for (auto& b : bodies) {
+    bool moved = readFrame(*b);
     if (!b->body) {
       createBody(*b);
     } else {
       syncSettings(*b);
-      syncPose(*b);
+      if (moved) syncPose(*b);
     }
   }
   for (auto& c : colliders) syncCollider(*c);
@@ -167,6 +171,7 @@ void World2D::step(float dt) {
   }
   for (auto& j : joints) syncJoint(*j);
 
+  b2.SetContinuousPhysics(needsSweeps(dt));
   approaches.clear();
   b2.Step(dt, 8, 3);
 
@@ -175,8 +180,13 @@ void World2D::step(float dt) {
   deliverStep();
 }
 
-void World2D::readFrame(Body2D& b) {
-  b.matrix = b.object->transform().localToWorldMatrix();
+bool World2D::readFrame(Body2D& b) {
+  const Transform& t = b.object->transform();
+  std::uint64_t version = t.version();
+  if (b.framed && version == b.frameVersion) return false;  // the same world values as last time
+  b.framed = true;
+  b.frameVersion = version;
+  b.matrix = t.localToWorldMatrix();
   const Matrix4& m = b.matrix;
   b.framePos = {m.at(0, 3), m.at(1, 3)};
   b.frameZ = m.at(2, 3);
@@ -185,6 +195,7 @@ void World2D::readFrame(Body2D& b) {
   float det = m.at(0, 0) * m.at(1, 1) - m.at(0, 1) * m.at(1, 0);
   b.frameAngle = det >= 0 ? std::atan2(m.at(1, 0), m.at(0, 0)) * kRadToDeg
                           : std::atan2(-m.at(0, 1), m.at(1, 1)) * kRadToDeg;
+  return true;
 }
 
 void World2D::createBody(Body2D& b) {
@@ -317,6 +328,7 @@ void World2D::syncCollider(Collider2DState& c) {
     if (want != c.host) {
       dropFixture(c);
       c.host = want;
+      c.placed = false;
     }
     if (c.lone && want != c.lone.get()) {
       if (c.lone->body) b2.DestroyBody(c.lone->body);
@@ -326,29 +338,38 @@ void World2D::syncCollider(Collider2DState& c) {
   }
   Body2D& host = *c.host;
   if (&host == c.lone.get()) {
-    readFrame(host);
+    bool moved = readFrame(host);
     if (!host.body) createBody(host);
-    else syncPose(host);
+    else if (moved) syncPose(host);
   }
   if (!host.body) return;
 
-  // Where it sits on its body, and how big it is.
+  // Where it sits on its body, and how big it is: worked out again only when its transform or its
+  // body's has changed since.
   bool onHost = object == host.object;
-  Matrix4 own = onHost ? host.matrix : object->transform().localToWorldMatrix();
-  auto axis = [&](int col) {
-    return std::sqrt(own.at(0, col) * own.at(0, col) + own.at(1, col) * own.at(1, col) + own.at(2, col) * own.at(2, col));
-  };
-  float det = own.at(0, 0) * own.at(1, 1) - own.at(0, 1) * own.at(1, 0);
-  Vector2 scale{det < 0 ? -axis(0) : axis(0), axis(1)};
-  Vector2 relPos{};
-  float relAngle = 0;
-  if (!onHost) {
-    Vector2 d = Vector2{own.at(0, 3), own.at(1, 3)} - host.framePos;
-    float a = -host.frameAngle * kDegToRad;
-    relPos = {d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
-    float ownAngle = det >= 0 ? std::atan2(own.at(1, 0), own.at(0, 0)) : std::atan2(-own.at(0, 1), own.at(1, 1));
-    relAngle = std::remainder(ownAngle * kRadToDeg - host.frameAngle, 360.0f);
+  std::uint64_t ownVersion = onHost ? host.frameVersion : object->transform().version();
+  if (!c.placed || c.placedVersion != ownVersion || c.placedHostVersion != host.frameVersion) {
+    Matrix4 own = onHost ? host.matrix : object->transform().localToWorldMatrix();
+    auto axis = [&](int col) {
+      return std::sqrt(own.at(0, col) * own.at(0, col) + own.at(1, col) * own.at(1, col) + own.at(2, col) * own.at(2, col));
+    };
+    float det = own.at(0, 0) * own.at(1, 1) - own.at(0, 1) * own.at(1, 0);
+    c.placedScale = {det < 0 ? -axis(0) : axis(0), axis(1)};
+    c.placedPos = {};
+    c.placedAngle = 0;
+    if (!onHost) {
+      Vector2 d = Vector2{own.at(0, 3), own.at(1, 3)} - host.framePos;
+      float a = -host.frameAngle * kDegToRad;
+      c.placedPos = {d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
+      float ownAngle = det >= 0 ? std::atan2(own.at(1, 0), own.at(0, 0)) : std::atan2(-own.at(0, 1), own.at(1, 1));
+      c.placedAngle = std::remainder(ownAngle * kRadToDeg - host.frameAngle, 360.0f);
+    }
+    c.placed = true;
+    c.placedVersion = ownVersion;
+    c.placedHostVersion = host.frameVersion;
   }
+  const Vector2 scale = c.placedScale, relPos = c.placedPos;
+  const float relAngle = c.placedAngle;
   ColliderShape2D shape = col.shape();
   int layer = std::clamp(object->layer(), 0, kLayerCount - 1);
   bool same = c.built && shape == c.shape && col.offset == c.offset && samePos(scale, c.scale) &&
@@ -389,6 +410,9 @@ void World2D::buildFixture(Collider2DState& c) {
            "transform's scale), found " + std::to_string(w) + " × " + std::to_string(h);
     box.SetAsBox(w * 0.5f / kPpm, h * 0.5f / kPpm, toB2(centre), ra);
     shape = &box;
+    c.inner = std::min(w, h) * 0.5f;
+    c.thickness = std::min(w, h);
+    c.reach = centre.length() + 0.5f * std::sqrt(w * w + h * h);
   } else {
     float r = std::fabs(c.shape.radius) * std::max(std::fabs(c.scale.x), std::fabs(c.scale.y));
     ok = ok && std::isfinite(c.shape.radius) && c.shape.radius > 0 && finiteAtLeast(r, kMinColliderSize * 0.5f);
@@ -399,6 +423,9 @@ void World2D::buildFixture(Collider2DState& c) {
     circle.m_radius = r / kPpm;
     circle.m_p = toB2(centre);
     shape = &circle;
+    c.inner = r;
+    c.thickness = 2 * r;
+    c.reach = centre.length() + r;
   }
   if (!ok) {
     // Left out of the world until the content fixes it; reported once.
@@ -450,6 +477,8 @@ void World2D::applyPending(Body2D& b) {
   Rigidbody2D& rb = *b.owner;
   if (b.type == RigidbodyType2D::Dynamic) {
     constexpr float kPpm2 = kPpm * kPpm;
+    b.forceSum += rb.pendingForce_.length();
+    b.torqueSum += std::fabs(rb.pendingTorque_);
     if (rb.pendingForce_ != Vector2{}) b.body->ApplyForceToCenter(toB2(rb.pendingForce_), true);
     if (rb.pendingImpulse_ != Vector2{}) b.body->ApplyLinearImpulseToCenter(toB2(rb.pendingImpulse_), true);
     if (rb.pendingTorque_ != 0) b.body->ApplyTorque(rb.pendingTorque_ / kPpm2, true);
@@ -459,11 +488,71 @@ void World2D::applyPending(Body2D& b) {
   rb.pendingTorque_ = rb.pendingAngularImpulse_ = 0;
 }
 
+bool World2D::needsSweeps(float dt) {
+  // Box2D sweeps every dynamic body against static and kinematic shapes when its continuous
+  // collision is on, and that costs more than the rest of a crowded step. A body that moves less
+  // in a step than its own half-size plus half the thinnest wall cannot pass through a wall (it
+  // still overlaps it on the near side, and is pushed back), so the sweeps are on only for steps
+  // in which some body could move about half that far (the half allows for a push from another
+  // body during the step), and for bodies marked continuous, which are swept against other
+  // bodies too.
+  constexpr float kUnset = std::numeric_limits<float>::infinity();
+  for (auto& b : bodies) {
+    b->innerSize = kUnset;
+    b->outerReach = 0;
+    b->motorSpin = 0;
+  }
+  float thinnest = kUnset;         // solid shapes that do not give way: static and kinematic
+  float smallestDynamic = kUnset;  // half-sizes of solid shapes on dynamic bodies
+  for (auto& c : colliders) {
+    if (!c->fixture || c->trigger) continue;  // triggers are never swept
+    Body2D& h = *c->host;
+    h.innerSize = std::min(h.innerSize, c->inner);
+    h.outerReach = std::max(h.outerReach, c->reach);
+    if (h.type == RigidbodyType2D::Dynamic) smallestDynamic = std::min(smallestDynamic, c->inner);
+    else thinnest = std::min(thinnest, c->thickness);
+  }
+  for (auto& j : joints) {
+    if (!j->joint || !j->joint->IsMotorEnabled()) continue;
+    float spin = std::fabs(j->joint->GetMotorSpeed());
+    if (j->bodyA) j->bodyA->motorSpin += spin;
+    if (j->bodyB) j->bodyB->motorSpin += spin;
+  }
+  const float gravity = fromB2(b2.GetGravity()).length();
+  bool sweep = false;
+  for (auto& b : bodies) {
+    float force = b->forceSum, torque = b->torqueSum;
+    b->forceSum = b->torqueSum = 0;
+    b->awakeBefore = b->body && b->body->IsAwake();
+    if (sweep || !b->awakeBefore || b->type == RigidbodyType2D::Static || b->innerSize == kUnset) continue;
+    if (smallestDynamic == kUnset) continue;  // nothing that Box2D would sweep
+    bool dynamic = b->type == RigidbodyType2D::Dynamic;
+    if (dynamic && b->continuous) {
+      sweep = true;
+      continue;
+    }
+    if (thinnest == kUnset) continue;  // no wall to pass through
+    float speed = fromB2(b->body->GetLinearVelocity()).length();
+    float spin = std::fabs(b->body->GetAngularVelocity()) + b->motorSpin;
+    if (dynamic) {
+      speed += dt * (gravity * std::fabs(b->gravityScale) + force / b->mass);
+      float inertia = b->body->GetInertia();
+      if (inertia > 0) spin += dt * torque / (kPpm * kPpm) / inertia;
+    }
+    float travel = (speed + spin * b->outerReach) * dt;
+    // A kinematic body pushes dynamic ones: theirs is the size that counts.
+    float room = (dynamic ? b->innerSize : smallestDynamic) + thinnest * 0.5f;
+    if (!std::isfinite(travel) || 2 * travel >= room) sweep = true;
+  }
+  return sweep;
+}
+
 void World2D::writeBack() {
   order.clear();
   bool nested = false;
   for (auto& b : bodies) {
-    if (!b->body || b->type == RigidbodyType2D::Static) continue;
+    // A body asleep before and after the step has not moved.
+    if (!b->body || b->type == RigidbodyType2D::Static || (!b->awakeBefore && !b->body->IsAwake())) continue;
     int depth = 0;
     for (GameObject* p = b->object->parent(); p; p = p->parent()) ++depth;
     b->depth = depth;

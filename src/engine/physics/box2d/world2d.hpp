@@ -32,14 +32,24 @@ struct Body2D {
   // Pose last exchanged with the transform: units, and degrees on Box2D's unbounded scale.
   Vector2 pos{};
   float angle = 0;
-  // This step's world matrix of the object (read once per step).
+  // The object's world matrix as last read, and the transform version it was read at: a body
+  // whose transform has not changed since is neither read nor pushed again.
   Matrix4 matrix;
   Vector2 framePos{};
   float frameAngle = 0;
   float frameZ = 0;
+  std::uint64_t frameVersion = 0;
+  bool framed = false;
   std::vector<Collider2DState*> fixtures;
   bool massDirty = true;
   int depth = 0;
+  // For the choice of continuous collision: forces and torques added since the last step
+  // (magnitudes), and per step the smallest half-size of its solid shapes and how far the
+  // farthest of them reaches from the body's origin, units.
+  float forceSum = 0, torqueSum = 0;
+  float innerSize = 0, outerReach = 0;
+  float motorSpin = 0;       // radians per second a hinge motor may add
+  bool awakeBefore = false;  // awake as the step began: it may have moved even if asleep now
   // What the body was made with.
   RigidbodyType2D type = RigidbodyType2D::Static;
   float mass = 1, linearDrag = 0, angularDrag = 0, gravityScale = 1;
@@ -64,6 +74,15 @@ struct Collider2DState {
   float friction = 0, bounciness = 0;
   bool built = false;
   bool reportedBadShape = false;
+  // The size of the built fixture: its smallest half-size, its smallest full size, and how far
+  // from the body's origin it reaches (units).
+  float inner = 0, thickness = 0, reach = 0;
+  // Where the collider sat on its body at the last step, worked out from the transforms; it is
+  // worked out again only when one of them has changed (the versions, and the host it was for).
+  Vector2 placedScale{1, 1}, placedPos{};
+  float placedAngle = 0;
+  std::uint64_t placedVersion = 0, placedHostVersion = 0;
+  bool placed = false;
 };
 
 struct Joint2D {
@@ -142,7 +161,11 @@ struct World2D {
   void step(float dt);
 
   // ---- inside the step (world2d.cpp)
-  void readFrame(Body2D& b);
+  // Reads the object's world pose when its transform changed since the last read (or was never
+  // read); true when it did.
+  bool readFrame(Body2D& b);
+  // Whether this step needs Box2D's swept (time of impact) collision; see docs/physics.md.
+  [[nodiscard]] bool needsSweeps(float dt);
   void createBody(Body2D& b);
   void destroyBody(Body2D& b);
   void syncSettings(Body2D& b);
@@ -163,7 +186,8 @@ struct World2D {
   void scanKinematicOverlaps();
   void deliverStep();
   void deliver(NoticeKind kind, const Touch2D& t, bool sideA);
-  Touch2D* findTouch(std::uint64_t key, bool trigger);
+  // `hint`: where to look first; set to where the pair is (or would be).
+  Touch2D* findTouch(std::uint64_t key, bool trigger, std::size_t& hint);
   // Takes every pair of a leaving collider out and gives the exit notices.
 
   World& world;
@@ -188,6 +212,7 @@ struct World2D {
   std::vector<Touch2D> exits;
   std::uint32_t nextSerial = 1;
   std::uint64_t steps = 0;
+  std::uint64_t colliderRemovals = 0;  // colliders that left the world so far
 };
 
 }  // namespace engine::detail

@@ -146,6 +146,7 @@ void World3D::step(float dt) {
     if (c->lone->dirty) rebuild(*c->lone);
     else syncPose(*c->lone);
   }
+  for (auto& b : bodies) b->activeBefore = b->body && b->body->isActive();
   dynamics.stepSimulation(dt, 0);  // exactly one step of dt
   for (auto& b : bodies) limitSpin(*b);
   writeBack();
@@ -184,7 +185,8 @@ void World3D::placeCollider(Collider3DState& c) {
     c.needsHost = false;
   }
   // Any change of what it is made of remakes its body.
-  std::vector<BoxPiece3D> pieces;
+  std::vector<BoxPiece3D>& pieces = pieceScratch;
+  pieces.clear();
   col.pieces(pieces);
   Vector3 scale = col.transform().lossyScale();
   int layer = std::clamp(col.gameObject()->layer(), 0, kLayerCount - 1);
@@ -202,7 +204,7 @@ void World3D::placeCollider(Collider3DState& c) {
       !sameRot(relRot, c.relRot)) {
     c.relPos = relPos;
     c.relRot = relRot;
-    c.pieces = std::move(pieces);
+    c.pieces = pieces;
     c.center = col.center;
     c.scale = scale;
     c.friction = col.friction;
@@ -224,6 +226,8 @@ void World3D::rebuild(Body3D& b) {
 
   // The shape: one box alone, or a compound of every piece of every collider.
   Transform& t = b.object->transform();
+  b.poseVersion = t.version();
+  b.posed = true;
   b.pos = t.position();
   b.rot = t.rotation();
   btTransform bodyPose(toBt(b.rot), toBt(b.pos));
@@ -380,6 +384,10 @@ void World3D::syncSettings(Body3D& b) {
 void World3D::syncPose(Body3D& b) {
   if (!b.body) return;
   Transform& t = b.object->transform();
+  std::uint64_t version = t.version();
+  if (b.posed && version == b.poseVersion) return;  // nothing moved it since the last look
+  b.poseVersion = version;
+  b.posed = true;
   Vector3 pos = t.position();
   Quaternion rot = t.rotation();
   if (samePos(pos, b.pos) && sameRot(rot, b.rot)) return;
@@ -405,7 +413,8 @@ void World3D::writeBack() {
   order.clear();
   bool nested = false;
   for (auto& b : bodies) {
-    if (!b->body || b->kinematic) continue;
+    // A body asleep before and after the step has not moved.
+    if (!b->body || b->kinematic || (!b->activeBefore && !b->body->isActive())) continue;
     int depth = 0;
     for (GameObject* p = b->object->parent(); p; p = p->parent()) ++depth;
     b->depth = depth;

@@ -31,9 +31,13 @@ struct Body3D {
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider3DState*> colliders;
   bool dirty = true;  // (re)make the body before the next step
-  // Pose last exchanged with the transform.
+  // Pose last exchanged with the transform, and the transform version last compared with it: a
+  // body whose transform has not changed since is not compared again.
   Vector3 pos{};
   Quaternion rot{};
+  std::uint64_t poseVersion = 0;
+  bool posed = false;
+  bool activeBefore = false;  // awake as the step began: it may have moved even if asleep now
   int depth = 0;
   int layer = 0;
   // What the body was made with.
@@ -103,6 +107,7 @@ struct World3D {
   std::vector<std::uint64_t> touching;  // sorted pair keys
   std::vector<std::uint64_t> scratch;
   std::vector<Body3D*> order;
+  std::vector<BoxPiece3D> pieceScratch;
   std::uint32_t nextSerial = 1;
   std::uint64_t steps = 0;
 };
