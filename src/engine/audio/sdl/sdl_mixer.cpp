@@ -7,17 +7,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/clip_stream.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
 
 struct SdlMixer::Output {
-  std::shared_ptr<const std::vector<std::uint8_t>> data;
+  std::shared_ptr<const std::vector<std::uint8_t>> data;  // a short clip, converted
   Mix_Chunk chunk{};
+  std::unique_ptr<ClipStream> stream;  // a long clip, read by the channel's effect
 };
 
 namespace {
 constexpr int kFirstChannels = 32;
+constexpr int kSilentFrames = 1024;
 
 int frameBytes(const SdlMixer::Format& f) { return SDL_AUDIO_BITSIZE(f.sdlFormat) / 8 * f.channels; }
 }  // namespace
@@ -40,6 +43,15 @@ SdlMixer::SdlMixer() {
   channels_ = Mix_AllocateChannels(kFirstChannels);
   channelOwner_.assign(static_cast<std::size_t>(channels_), 0);
   open_ = true;
+  // Streams write 16-bit samples: on a device of another format long clips play converted too.
+  if (format_.sdlFormat == AUDIO_S16SYS) {
+    silence_.assign(static_cast<std::size_t>(kSilentFrames * frameBytes(format_)), 0);
+    silentChunk_ = std::make_unique<Mix_Chunk>();
+    silentChunk_->allocated = 0;
+    silentChunk_->abuf = silence_.data();
+    silentChunk_->alen = static_cast<Uint32>(silence_.size());
+    silentChunk_->volume = MIX_MAX_VOLUME;
+  }
 }
 
 SdlMixer::~SdlMixer() {
@@ -84,7 +96,31 @@ std::shared_ptr<const std::vector<std::uint8_t>> SdlMixer::wholeClip(const Audio
   return data;
 }
 
+bool SdlMixer::streams(const AudioClip& clip) const {
+  return open_ && silentChunk_ && clip.length() > kStreamSeconds;
+}
+
+int SdlMixer::playOnFreeChannel(Mix_Chunk* chunk, int loops) {
+  int channel = Mix_PlayChannel(-1, chunk, loops);
+  if (channel < 0) {  // every channel busy: add more
+    channels_ = Mix_AllocateChannels(channels_ * 2);
+    channelOwner_.resize(static_cast<std::size_t>(channels_), 0);
+    channel = Mix_PlayChannel(-1, chunk, loops);
+  }
+  return channel;
+}
+
+int SdlMixer::freeChannel() {
+  for (int c = 0; c < channels_; ++c)
+    if (!Mix_Playing(c)) return c;
+  int first = channels_;
+  channels_ = Mix_AllocateChannels(channels_ * 2);
+  channelOwner_.resize(static_cast<std::size_t>(channels_), 0);
+  return first < channels_ ? first : -1;
+}
+
 bool SdlMixer::startChannel(Voice& v, const AudioClip& clip, bool fromStart) {
+  if (streams(clip)) return startStream(v, clip);
   auto out = std::make_unique<Output>();
   const int fb = frameBytes(format_);
   std::size_t skip = 0;
@@ -103,12 +139,7 @@ bool SdlMixer::startChannel(Voice& v, const AudioClip& clip, bool fromStart) {
   out->chunk.volume = MIX_MAX_VOLUME;
   const int loops = v.settings.loop && !v.startedPart ? -1 : 0;
 
-  int channel = Mix_PlayChannel(-1, &out->chunk, loops);
-  if (channel < 0) {  // every channel busy: add more
-    channels_ = Mix_AllocateChannels(channels_ * 2);
-    channelOwner_.resize(static_cast<std::size_t>(channels_), 0);
-    channel = Mix_PlayChannel(-1, &out->chunk, loops);
-  }
+  int channel = playOnFreeChannel(&out->chunk, loops);
   if (channel < 0) {
     Log::warning(std::string("a sound could not start: ") + Mix_GetError());
     return false;
@@ -121,8 +152,65 @@ bool SdlMixer::startChannel(Voice& v, const AudioClip& clip, bool fromStart) {
   return true;
 }
 
+bool SdlMixer::startStream(Voice& v, const AudioClip& clip) {
+  auto out = std::make_unique<Output>();
+  std::string why;
+  const auto startFrame = static_cast<std::int64_t>(std::llround(v.time * clip.frequency()));
+  out->stream = ClipStream::open(clip, {format_.frequency, format_.channels}, startFrame, v.settings.pitch,
+                                 v.settings.loop, &why);
+  if (!out->stream) {
+    Log::warning("a sound could not start: " + why);
+    return false;
+  }
+  v.startedPart = false;  // a stream loops by itself, from wherever it began
+  // The effect goes on a free channel before it starts, so the channel's first block is already
+  // the stream's (a held voice gets it once its channel is paused, so not one block plays), and
+  // before the panning, which SDL_mixer then applies to what the stream wrote.
+  const bool held = v.paused || suspended();
+  auto attach = [&](int c) {
+    return Mix_RegisterEffect(c, &SdlMixer::streamEffect, nullptr, out->stream.get()) != 0;
+  };
+  int channel = freeChannel();
+  bool started = channel >= 0;
+  if (started) Mix_UnregisterAllEffects(channel);  // a pan set on it after its last chunk ended
+  started = started && (held || attach(channel));
+  started = started && Mix_PlayChannel(channel, silentChunk_.get(), -1) == channel;
+  if (started && held) {
+    Mix_Pause(channel);
+    started = attach(channel);
+  }
+  if (!started) {
+    Log::warning(std::string("a sound could not start: ") + Mix_GetError());
+    if (channel >= 0) {
+      Mix_HaltChannel(channel);  // nothing may call into the stream once it is gone
+      Mix_UnregisterAllEffects(channel);
+    }
+    return false;
+  }
+  v.channel = channel;
+  channelOwner_[static_cast<std::size_t>(channel)] = v.id;
+  applyVolumeAndPan(v);  // the panning effect comes after the stream's
+  outputs_[v.id] = std::move(out);
+  return true;
+}
+
+void SdlMixer::streamEffect(int /*channel*/, void* buffer, int bytes, void* stream) {
+  auto* s = static_cast<ClipStream*>(stream);
+  const int frameBytes = static_cast<int>(sizeof(std::int16_t)) * s->format().channels;
+  const int frames = bytes / frameBytes;
+  s->render(static_cast<std::int16_t*>(buffer), frames);
+  if (int rest = bytes - frames * frameBytes; rest > 0)
+    std::memset(static_cast<std::uint8_t*>(buffer) + frames * frameBytes, 0, static_cast<std::size_t>(rest));
+}
+
+void* SdlMixer::streamOf(VoiceId voice) const {
+  auto it = outputs_.find(voice);
+  return it != outputs_.end() ? it->second->stream.get() : nullptr;
+}
+
 void SdlMixer::applyVolumeAndPan(const Voice& v) const {
-  if (v.channel < 0) return;
+  // Not a channel that another voice took after this one's chunk ended.
+  if (v.channel < 0 || channelOwner_[static_cast<std::size_t>(v.channel)] != v.id) return;
   Mix_Volume(v.channel, static_cast<int>(std::lround(v.settings.volume * MIX_MAX_VOLUME)));
   float pan = v.settings.pan;
   auto left = static_cast<Uint8>(std::lround(255 * std::clamp(1.0f - pan, 0.0f, 1.0f)));
@@ -132,7 +220,9 @@ void SdlMixer::applyVolumeAndPan(const Voice& v) const {
 
 void SdlMixer::halt(Voice& v) {
   if (v.channel >= 0 && channelOwner_[static_cast<std::size_t>(v.channel)] == v.id) {
-    Mix_HaltChannel(v.channel);  // waits for the mixing thread, so the chunk may go after it
+    // Takes the audio lock, so it waits for the mixing thread, and unregisters the channel's
+    // effects: the chunk or the stream may go after it.
+    Mix_HaltChannel(v.channel);
     channelOwner_[static_cast<std::size_t>(v.channel)] = 0;
   }
   v.channel = -1;
@@ -156,6 +246,13 @@ void SdlMixer::pauseOutput(Voice& v, bool paused) {
 
 void SdlMixer::changeOutput(Voice& v, const VoiceSettings& before) {
   if (!open_) return;
+  if (auto it = outputs_.find(v.id); it != outputs_.end() && it->second->stream) {
+    // A stream changes in place: no new start, no gap.
+    it->second->stream->setPitch(v.settings.pitch);
+    it->second->stream->setLoop(v.settings.loop);
+    applyVolumeAndPan(v);
+    return;
+  }
   if (v.settings.pitch == before.pitch && v.settings.loop == before.loop) {
     applyVolumeAndPan(v);
     return;
@@ -166,6 +263,7 @@ void SdlMixer::changeOutput(Voice& v, const VoiceSettings& before) {
 }
 
 void SdlMixer::loopOutput(Voice& v) {
+  // A stream loops by itself, seamlessly; so does a chunk that began at the clip's start.
   if (!open_ || !v.startedPart) return;
   // The output began mid-clip, so it cannot loop by itself: loop the whole clip from now on.
   halt(v);
