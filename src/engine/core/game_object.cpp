@@ -59,6 +59,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, bool hasUpdate, bool
   raw->hasUpdate_ = hasUpdate;
   raw->hasLateUpdate_ = hasLateUpdate;
   components_.push_back(std::move(c));
+  ++structureVersion_;
   world_->registerComponent(*raw);
   // On an active object the component wakes at once: its creation-time work runs while it is added.
   if (activeInHierarchy_) {
@@ -77,6 +78,7 @@ std::unique_ptr<GameObject> GameObject::releaseFromOwner() {
     list.erase(std::next(it).base());
     return owned;
   };
+  ++structureVersion_;
   if (parent_) {
     auto owned = take(parent_->children_);
     parent_ = nullptr;
@@ -127,6 +129,7 @@ void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
   GameObject* raw = child.get();
   raw->parent_ = this;
   raw->transform_.markStale();
+  ++structureVersion_;
   children_.push_back(std::move(child));
   raw->setSceneRecursive(scene_);
   std::vector<GameObject*> changed;
@@ -138,6 +141,7 @@ void GameObject::adoptAsRoot(std::unique_ptr<GameObject> object, Scene& scene) {
   GameObject* raw = object.get();
   raw->parent_ = nullptr;
   raw->transform_.markStale();
+  ++structureVersion_;
   scene.roots_.push_back(std::move(object));
   raw->setSceneRecursive(&scene);
   std::vector<GameObject*> changed;

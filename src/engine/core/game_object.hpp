@@ -2,6 +2,7 @@
 // A scene object: a name, a tag, an active flag, a transform, components and children. Parents
 // own their children and objects own their components; everything else refers through Ref.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,10 @@ class GameObject : public Object {
   [[nodiscard]] Scene* scene() const { return scene_; }
 
   [[nodiscard]] const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name) {
+    name_ = std::move(name);
+    ++structureVersion_;
+  }
   [[nodiscard]] const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -74,6 +78,12 @@ class GameObject : public Object {
   [[nodiscard]] std::size_t componentCount() const { return components_.size(); }
   [[nodiscard]] Component* component(std::size_t index) const { return components_[index].get(); }
 
+  // Changes whenever a look-up by path (find) or by component type could give another answer for
+  // any object: a component added, an object renamed or moved in the hierarchy. Destruction is not
+  // counted; it shows on the object or component found (destroyRequested, or a null Ref). Code that
+  // keeps what it looked up checks this to know when to look again.
+  [[nodiscard]] static std::uint64_t structureVersion() { return structureVersion_; }
+
  private:
   friend class World;
   friend class Scene;
@@ -87,6 +97,8 @@ class GameObject : public Object {
   void setSceneRecursive(Scene* scene);
   void adoptChild(std::unique_ptr<GameObject> child);
   static void adoptAsRoot(std::unique_ptr<GameObject> object, Scene& scene);
+
+  static inline std::uint64_t structureVersion_ = 0;
 
   World* world_;
   Scene* scene_ = nullptr;  // null for template trees and objects being built

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/render/animation/animator.hpp"
 #include "engine/render/ui/image.hpp"
 #include "render_fixture.hpp"
@@ -134,6 +137,102 @@ TEST_F(Animation, UnknownStatesAreLoggedWithObjectAndTable) {
   bare->play("Open");
   bare->play("Open");
   EXPECT_FALSE(logged(engine::LogLevel::Error, {"Bare", "no animation table"}).empty());
+}
+
+// The animator keeps what its states reach from frame to frame; after components and objects
+// come, go, change names or move, it must reach what a fresh look-up would find.
+TEST_F(Animation, FramesAndTracksReachWhatIsThereNow) {
+  assetDir.write("Wave.anim.json", R"({"sheet": "Door", "defaultState": "Wave", "states": {
+    "Wave": {"loop": true, "frames": [{"sprite": "door_1", "duration": 0.05}, {"sprite": "door_2", "duration": 0.05}],
+             "tracks": [{"path": "Arm/Hand", "property": "position.x", "keys": [[0, 0], [1, 10]]}]}}})");
+  struct Puppet {
+    engine::GameObject *root, *arm, *hand;
+  };
+  struct Case {
+    const char* what;
+    bool withRenderer, withImage, twoHands;
+    // Makes the change; answers the hand the track should move from now on (null: none), and
+    // the component whose sprite the frames should set.
+    std::function<std::pair<engine::GameObject*, engine::Component*>(Puppet&)> change;
+  };
+  auto spriteOf = [](engine::Component* c) -> engine::Sprite* {
+    if (auto* r = dynamic_cast<engine::SpriteRenderer*>(c)) return r->sprite.get();
+    return static_cast<engine::Image*>(c)->sprite.get();
+  };
+  using Answer = std::pair<engine::GameObject*, engine::Component*>;
+  const Case cases[] = {
+      {"the hand renamed", true, false, false,
+       [](Puppet& p) {
+         p.hand->setName("Paw");
+         return Answer{nullptr, p.root->component(0)};
+       }},
+      {"the hand renamed, another given its name", true, false, false,
+       [this](Puppet& p) {
+         p.hand->setName("Paw");
+         return Answer{world().createObject("Hand", p.arm), p.root->component(0)};
+       }},
+      {"the hand destroyed, a new one made", true, false, false,
+       [this](Puppet& p) {
+         world().destroy(p.hand);
+         step();
+         return Answer{world().createObject("Hand", p.arm), p.root->component(0)};
+       }},
+      {"the first of two hands destroyed", true, false, true,
+       [this](Puppet& p) {
+         world().destroy(p.hand);
+         return Answer{p.arm->child(1), p.root->component(0)};
+       }},
+      {"the arm moved away", true, false, false,
+       [this](Puppet& p) {
+         p.arm->setParent(world().findObject("Elsewhere"));
+         return Answer{nullptr, p.root->component(0)};
+       }},
+      {"the renderer destroyed, another added", true, false, false,
+       [this](Puppet& p) {
+         engine::Component* old = p.root->component(0);
+         auto* next = p.root->addComponent<engine::SpriteRenderer>();
+         world().destroy(old);
+         return Answer{p.hand, next};
+       }},
+      {"the renderer destroyed, the image left", true, true, false,
+       [this](Puppet& p) {
+         world().destroy(p.root->component(0));
+         return Answer{p.hand, p.root->component(1)};
+       }},
+      {"a renderer added beside the image", false, true, false,
+       [](Puppet& p) { return Answer{p.hand, p.root->addComponent<engine::SpriteRenderer>()}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Puppet p{world().createObject("Puppet"), nullptr, nullptr};
+    world().createObject("Elsewhere");
+    if (c.withRenderer) p.root->addComponent<engine::SpriteRenderer>();
+    if (c.withImage) p.root->addComponent<engine::Image>();
+    p.arm = world().createObject("Arm", p.root);
+    p.hand = world().createObject("Hand", p.arm);
+    if (c.twoHands) world().createObject("Hand", p.arm);
+    auto* a = p.root->addComponent<Animator>();
+    a->controller = world().assets().load<engine::AnimationTable>("Wave");
+    a->play("Wave");
+    step(3);
+    ASSERT_GT(p.hand->transform().localPosition().x, 0);
+    engine::GameObject* oldHand = p.hand;
+    auto [hand, shows] = c.change(p);
+    float oldX = oldHand->transform().localPosition().x;
+    float handX = hand ? hand->transform().localPosition().x : 0;
+    // The very next frame already reaches what is there now.
+    step();
+    if (hand) EXPECT_GT(hand->transform().localPosition().x, handX) << "the track moves the hand there now";
+    if (oldHand != hand && world().findObject("Puppet/Arm/Paw") == oldHand)
+      EXPECT_EQ(oldHand->transform().localPosition().x, oldX) << "the track left the old hand";
+    if (oldHand != hand && oldHand->destroyRequested())
+      EXPECT_EQ(oldHand->transform().localPosition().x, oldX) << "the track left the hand being destroyed";
+    ASSERT_NE(shows, nullptr);
+    EXPECT_NE(spriteOf(shows), nullptr) << "the frames reach the renderer there now";
+    world().destroy(p.root);
+    world().destroy(world().findObject("Elsewhere"));
+    step();
+  }
 }
 
 TEST_F(Animation, FramesDriveAUiImageToo) {

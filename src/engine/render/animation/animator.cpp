@@ -43,6 +43,7 @@ void Animator::play(std::string_view name, float normalizedTime) {
   }
   table_ = t;
   state_ = s;
+  found_.clear();
   stateName_ = s->name;
   time_ = normalizedTime * s->length;
   // The pose shows this frame; time runs from the next one.
@@ -74,37 +75,68 @@ void Animator::update() {
   apply();
 }
 
-namespace {
+// The same answers as looking up each frame: what was found stays good while nothing was added,
+// renamed or moved (the structure version) and it is not being destroyed; nothing found stays
+// nothing for as long.
+GameObject* Animator::objectAt(std::size_t slot, const std::string& path) {
+  if (foundFor_ != state_ || foundAt_ != GameObject::structureVersion() || found_.size() != state_->tracks.size() + 1) {
+    found_.assign(state_->tracks.size() + 1, Found{});
+    foundFor_ = state_;
+    foundAt_ = GameObject::structureVersion();
+  }
+  Found& f = found_[slot];
+  if (f.looked) {
+    if (f.object.id().isNull()) return nullptr;
+    if (GameObject* o = f.object.get(); o && !o->destroyRequested()) return o;
+  }
+  f = Found{};
+  f.looked = true;
+  GameObject* o = path.empty() ? gameObject() : gameObject()->find(path);
+  f.object = o;
+  return o;
+}
 
-void setColour(GameObject& o, TrackProperty p, const float v[4]) {
+template <class T>
+T* Animator::componentAt(std::size_t slot, GameObject& o, bool Found::*looked, Ref<T> Found::*ref) {
+  Found& f = found_[slot];  // objectAt came first, for the same slot
+  if (f.*looked) {
+    if ((f.*ref).id().isNull()) return nullptr;
+    if (T* c = (f.*ref).get(); c && !c->destroyRequested()) return c;
+  }
+  T* c = o.getComponent<T>();
+  f.*looked = true;
+  f.*ref = c;
+  return c;
+}
+
+void Animator::setColour(std::size_t slot, GameObject& o, TrackProperty p, const float v[4]) {
   auto change = [&](Color& c) {
     if (p == TrackProperty::Alpha)
       c.a = v[0];
     else
       c = {v[0], v[1], v[2], v[3]};
   };
-  if (auto* r = o.getComponent<SpriteRenderer>()) change(r->color);
-  if (auto* g = o.getComponent<Graphic>()) change(g->color);
+  if (auto* r = componentAt(slot, o, &Found::rendererLooked, &Found::renderer)) change(r->color);
+  if (auto* g = componentAt(slot, o, &Found::graphicLooked, &Found::graphic)) change(g->color);
 }
-
-}  // namespace
 
 void Animator::apply() {
   if (!state_) return;
   float t = state_->localTime(time_);
   int frame = state_->frameAt(t);
   if (frame >= 0) {
-    GameObject* target = state_->target.empty() ? gameObject() : gameObject()->find(state_->target);
+    GameObject* target = objectAt(0, state_->target);
     Sprite* sprite = state_->frames[static_cast<std::size_t>(frame)].sprite.get();
     if (target) {
-      if (auto* r = target->getComponent<SpriteRenderer>())
+      if (auto* r = componentAt(0, *target, &Found::rendererLooked, &Found::renderer))
         r->sprite = sprite;
-      else if (auto* img = target->getComponent<Image>())
+      else if (auto* img = componentAt(0, *target, &Found::imageLooked, &Found::image))
         img->sprite = sprite;
     }
   }
-  for (const PropertyTrack& track : state_->tracks) {
-    GameObject* o = track.path.empty() ? gameObject() : gameObject()->find(track.path);
+  for (std::size_t i = 0; i < state_->tracks.size(); ++i) {
+    const PropertyTrack& track = state_->tracks[i];
+    GameObject* o = objectAt(i + 1, track.path);
     if (!o) continue;
     float v[4] = {0, 0, 0, 1};
     track.sample(t, v);
@@ -113,7 +145,7 @@ void Animator::apply() {
     switch (track.property) {
       case TrackProperty::Alpha:
       case TrackProperty::Color:
-        setColour(*o, track.property, v);
+        setColour(i + 1, *o, track.property, v);
         break;
       case TrackProperty::Position:
         tr.setLocalPosition({v[0], v[1], p.z});

@@ -7,12 +7,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
 #include "engine/render/animation/animation_table.hpp"
 
 namespace engine {
+
+class Graphic;
+class Image;
+class SpriteRenderer;
 
 class Animator : public Component {
  public:
@@ -45,7 +51,24 @@ class Animator : public Component {
   [[nodiscard]] int frameIndex() const;
 
  private:
+  // What a state's target or a track's path leads to: the object and its renderers, kept from
+  // one frame to the next. It is looked up again when the state changes, when the hierarchy may
+  // have changed (GameObject::structureVersion) or when something found is being destroyed.
+  struct Found {
+    bool looked = false;
+    Ref<GameObject> object;
+    bool rendererLooked = false, imageLooked = false, graphicLooked = false;
+    Ref<SpriteRenderer> renderer;
+    Ref<Image> image;
+    Ref<Graphic> graphic;
+  };
+
   void apply();
+  void setColour(std::size_t slot, GameObject& o, TrackProperty p, const float v[4]);
+  // Slot 0 is the frame target, slot 1 + i track i.
+  GameObject* objectAt(std::size_t slot, const std::string& path);
+  template <class T>
+  T* componentAt(std::size_t slot, GameObject& o, bool Found::*looked, Ref<T> Found::*ref);
 
   const AnimationState* state_ = nullptr;
   const AnimationTable* table_ = nullptr;
@@ -53,6 +76,9 @@ class Animator : public Component {
   float time_ = 0;
   std::uint64_t playedInFrame_ = 0;
   bool reportedNoTable_ = false;
+  std::vector<Found> found_;
+  const AnimationState* foundFor_ = nullptr;
+  std::uint64_t foundAt_ = 0;  // the structure version the lookups were made at
 };
 
 }  // namespace engine
