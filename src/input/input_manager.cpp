@@ -16,9 +16,9 @@ namespace InputMng {
 
 const engine::Input* InputManager::input() const { return detail::input(world()); }
 
-engine::ActionState InputManager::action(const std::string& name) const {
+engine::ActionState InputManager::action(const engine::ActionRef& ref, std::string_view name) const {
   const engine::Input* in = input();
-  return in ? in->action(name) : engine::ActionState{};
+  return in ? ref.read(*in, name) : engine::ActionState{};
 }
 
 bool InputManager::padHeld() const {
@@ -31,7 +31,7 @@ engine::Vector2 InputManager::ControllPad() const {
   if (!in) return {};
   bool dialog = detail::dialogOpen();
   if (!in->getMouseButton(0) || dialog) {
-    engine::Vector2 v = in->action(_moveAction).value;
+    engine::Vector2 v = moveRef_.read(*in, _moveAction).value;
     float length = v.length();
     if (length < 0.25f) return {};
     if (length > 1) return {v.x / length, v.y / length};
@@ -55,38 +55,38 @@ engine::Vector2 InputManager::ControllPad() const {
 
 bool InputManager::onSelectButtonDown() const {
   auto* b = selectButton.get();
-  return (b && b->down()) || action(_checkAction).pressedThisFrame;
+  return (b && b->down()) || action(checkRef_, _checkAction).pressedThisFrame;
 }
 bool InputManager::onSelectButtonUp() const {
   auto* b = selectButton.get();
-  return (b && b->up()) || action(_checkAction).releasedThisFrame;
+  return (b && b->up()) || action(checkRef_, _checkAction).releasedThisFrame;
 }
 bool InputManager::onSelectButton() const {
   auto* b = selectButton.get();
-  return (b && b->push) || action(_checkAction).held;
+  return (b && b->push) || action(checkRef_, _checkAction).held;
 }
 bool InputManager::onAttackButtonDown() const {
   auto* b = attackButton.get();
-  return (b && b->down()) || action(_runAction).pressedThisFrame;
+  return (b && b->down()) || action(runRef_, _runAction).pressedThisFrame;
 }
 bool InputManager::onAttackButtonUp() const {
   auto* b = attackButton.get();
-  return (b && b->up()) || action(_runAction).releasedThisFrame;
+  return (b && b->up()) || action(runRef_, _runAction).releasedThisFrame;
 }
 bool InputManager::onAttackButton() const {
   auto* b = attackButton.get();
-  return (b && b->push) || action(_runAction).held;
+  return (b && b->push) || action(runRef_, _runAction).held;
 }
-bool InputManager::onOptionButtonDown() const { return action("Option").pressedThisFrame; }
-bool InputManager::onOptionButtonUp() const { return action("Option").releasedThisFrame; }
-bool InputManager::onXButtonDown() const { return action("Status").pressedThisFrame; }
-bool InputManager::onXButtonUp() const { return action("Status").releasedThisFrame; }
-bool InputManager::onLTrigger() const { return action("LTrigger").held; }
-bool InputManager::onLTriggerDown() const { return action("LTrigger").pressedThisFrame; }
-bool InputManager::onLTriggerUp() const { return action("LTrigger").releasedThisFrame; }
-bool InputManager::onRTrigger() const { return action("RTrigger").held; }
-bool InputManager::onRTriggerDown() const { return action("RTrigger").pressedThisFrame; }
-bool InputManager::onRTriggerUp() const { return action("RTrigger").releasedThisFrame; }
+bool InputManager::onOptionButtonDown() const { return action(optionRef_, "Option").pressedThisFrame; }
+bool InputManager::onOptionButtonUp() const { return action(optionRef_, "Option").releasedThisFrame; }
+bool InputManager::onXButtonDown() const { return action(statusRef_, "Status").pressedThisFrame; }
+bool InputManager::onXButtonUp() const { return action(statusRef_, "Status").releasedThisFrame; }
+bool InputManager::onLTrigger() const { return action(lTriggerRef_, "LTrigger").held; }
+bool InputManager::onLTriggerDown() const { return action(lTriggerRef_, "LTrigger").pressedThisFrame; }
+bool InputManager::onLTriggerUp() const { return action(lTriggerRef_, "LTrigger").releasedThisFrame; }
+bool InputManager::onRTrigger() const { return action(rTriggerRef_, "RTrigger").held; }
+bool InputManager::onRTriggerDown() const { return action(rTriggerRef_, "RTrigger").pressedThisFrame; }
+bool InputManager::onRTriggerUp() const { return action(rTriggerRef_, "RTrigger").releasedThisFrame; }
 
 void InputManager::SetSelectButtonText(const std::string& text) {
   if (auto* b = selectButton.get()) b->SetButtonText(text);

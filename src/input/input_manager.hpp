@@ -101,7 +101,8 @@ class InputManager : public Game::SceneSingleton<InputManager> {
 
  private:
   [[nodiscard]] const engine::Input* input() const;
-  [[nodiscard]] engine::ActionState action(const std::string& name) const;
+  // Reads an action through `ref`, which finds it by name once (the followers ask every frame).
+  [[nodiscard]] engine::ActionState action(const engine::ActionRef& ref, std::string_view name) const;
   [[nodiscard]] bool padHeld() const;
   void setPadRootActive(bool active);
   void setButtonsActive(bool active);
@@ -110,6 +111,7 @@ class InputManager : public Game::SceneSingleton<InputManager> {
   bool dialogMayOpen() const;
 
   bool duplicate_ = false;  // removing itself; it must not touch the controls
+  engine::ActionRef moveRef_, checkRef_, runRef_, optionRef_, statusRef_, lTriggerRef_, rTriggerRef_;
 };
 
 }  // namespace InputMng

@@ -23,7 +23,15 @@ void Input::ButtonState::set(bool down) {
   held = down;
 }
 
-Input::Input() : bindings_(InputBindings::defaults()) {}
+namespace {
+// Versions of binding sets, unique among all Inputs of the process.
+std::uint64_t nextBindingsVersion() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+}  // namespace
+
+Input::Input() : bindings_(InputBindings::defaults()), bindingsVersion_(nextBindingsVersion()) {}
 
 // ---- queries ---------------------------------------------------------------------------------
 
@@ -82,6 +90,30 @@ ActionState Input::action(std::string_view name) const {
   if (actionsDirty_) computeActions();
   auto it = actions_.find(name);
   return it == actions_.end() ? ActionState{} : it->second;
+}
+
+int Input::actionIndex(std::string_view name) const {
+  // The last of the actions of a name is the one its name reads (computeActions writes the map in
+  // order).
+  for (std::size_t i = bindings_.actions.size(); i-- > 0;)
+    if (bindings_.actions[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+ActionState Input::action(int index) const {
+  if (actionsDirty_) computeActions();
+  if (index < 0 || static_cast<std::size_t>(index) >= actionList_.size()) return {};
+  return actionList_[static_cast<std::size_t>(index)];
+}
+
+ActionState ActionRef::read(const Input& input, std::string_view name) const {
+  if (input_ != &input || version_ != input.bindingsVersion() || name_ != name) {
+    name_ = name;
+    input_ = &input;
+    version_ = input.bindingsVersion();
+    index_ = input.actionIndex(name);
+  }
+  return input.action(index_);
 }
 
 // ---- feeding ---------------------------------------------------------------------------------
@@ -267,6 +299,7 @@ void Input::endEvents() { computeActions(); }
 
 void Input::setBindings(InputBindings bindings) {
   bindings_ = std::move(bindings);
+  bindingsVersion_ = nextBindingsVersion();  // action numbers found so far are for the old set
   actionsDirty_ = true;
 }
 
@@ -336,6 +369,7 @@ Input::Evaluated Input::evaluate(const Binding& b) const {
 
 void Input::computeActions() const {
   actions_.clear();
+  actionList_.clear();
   for (const ActionBinding& a : bindings_.actions) {
     Evaluated best;
     bool wentDown = false;
@@ -358,6 +392,7 @@ void Input::computeActions() const {
     s.pressedThisFrame = !heldBefore && (s.held || wentDown);
     s.releasedThisFrame = (heldBefore || s.pressedThisFrame) && !s.held;
     actions_[a.name] = s;
+    actionList_.push_back(s);
   }
   actionsDirty_ = false;
 }

@@ -82,6 +82,12 @@ class Input {
   // "RTrigger", "Submit", "Navigate". An unknown name reads as an idle action.
   [[nodiscard]] ActionState action(std::string_view name) const;
   [[nodiscard]] const InputBindings& bindings() const { return bindings_; }
+  // For code that reads an action every frame (see ActionRef): the action's number, found by
+  // name (-1 for an unknown name), and the action by that number (idle for -1). A number holds
+  // for as long as bindingsVersion() stays the same; no two binding sets share a version.
+  [[nodiscard]] int actionIndex(std::string_view name) const;
+  [[nodiscard]] ActionState action(int index) const;
+  [[nodiscard]] std::uint64_t bindingsVersion() const { return bindingsVersion_; }
 
   // ---- the screen
   [[nodiscard]] Vector2 screenSize() const { return screenSize_; }
@@ -165,10 +171,27 @@ class Input {
   std::map<std::string, Vector2, std::less<>> virtualAxes_;
   RumbleHandler rumbleHandler_;
 
-  // Action results, recomputed lazily when something was fed.
+  // Action results, recomputed lazily when something was fed: by name, and by the place of the
+  // action in the bindings.
   mutable std::map<std::string, ActionState, std::less<>> actions_;
+  mutable std::vector<ActionState> actionList_;
+  std::uint64_t bindingsVersion_;
   mutable bool actionsDirty_ = true;
   std::map<std::string, bool, std::less<>> heldLastFrame_;
+};
+
+// A named action read every frame: the name is looked up once, and again only when the name,
+// the Input or its bindings change; reading is then an index. Reads the same as
+// Input::action(name).
+class ActionRef {
+ public:
+  [[nodiscard]] ActionState read(const Input& input, std::string_view name) const;
+
+ private:
+  mutable std::string name_;
+  mutable const Input* input_ = nullptr;
+  mutable std::uint64_t version_ = 0;
+  mutable int index_ = -1;
 };
 
 }  // namespace engine

@@ -314,6 +314,42 @@ TEST(Input, AnalogControlsCountAsHeldFromHalfWay) {
   EXPECT_TRUE(in.action("Fire").releasedThisFrame);
 }
 
+// An ActionRef keeps the action's number between frames; it must read what the name reads,
+// whatever changed since it looked the name up.
+TEST(Input, AnActionRefReadsWhatTheNameReads) {
+  auto button = [](Key key) {
+    engine::Binding b;
+    b.control = engine::Control{engine::Control::Kind::Key, static_cast<int>(key)};
+    return b;
+  };
+  engine::InputBindings ab, ba;  // the same two actions in either order, on other keys
+  ab.actions = {{"Fire", engine::ActionType::Button, {button(Key::A)}}, {"Jump", engine::ActionType::Button, {button(Key::B)}}};
+  ba.actions = {{"Jump", engine::ActionType::Button, {button(Key::A)}}, {"Fire", engine::ActionType::Button, {button(Key::B)}},
+                {"Fire", engine::ActionType::Button, {button(Key::C)}}};  // a second "Fire": the name reads this one
+  Input in, other;
+  in.setBindings(ab);
+  other.setBindings(ba);
+  engine::ActionRef ref;
+  auto same = [&](const Input& i, std::string_view name) {
+    engine::ActionState byRef = ref.read(i, name), byName = i.action(name);
+    EXPECT_EQ(byRef.held, byName.held) << name;
+    EXPECT_EQ(byRef.pressedThisFrame, byName.pressedThisFrame) << name;
+    EXPECT_EQ(byRef.value.x, byName.value.x) << name;
+  };
+  frame(in, [](Input& i) { i.setKey(Key::A, true); });
+  same(in, "Jump");
+  same(in, "Fire");  // another name
+  EXPECT_TRUE(ref.read(in, "Fire").held);
+  in.setBindings(ba);  // replaced: "Fire" is now on C, at another place
+  frame(in, [](Input& i) { i.setKey(Key::C, true); });
+  same(in, "Fire");
+  EXPECT_TRUE(ref.read(in, "Fire").held);
+  same(in, "Jump");
+  same(other, "Fire");  // another Input
+  same(in, "Nothing");  // unknown: idle
+  EXPECT_FALSE(ref.read(in, "Nothing").held);
+}
+
 TEST(Input, QueriesBeforeEndEventsSeeTheEventsSoFar) {
   Input in;
   in.beginFrame();
