@@ -490,12 +490,12 @@ void World2D::applyPending(Body2D& b) {
 
 bool World2D::needsSweeps(float dt) {
   // Box2D sweeps every dynamic body against static and kinematic shapes when its continuous
-  // collision is on, and that costs more than the rest of a crowded step. A body that moves less
-  // in a step than its own half-size plus half the thinnest wall cannot pass through a wall (it
-  // still overlaps it on the near side, and is pushed back), so the sweeps are on only for steps
-  // in which some body could move about half that far (the half allows for a push from another
-  // body during the step), and for bodies marked continuous, which are swept against other
-  // bodies too.
+  // collision is on, and in a crowded step that costs more than the rest of the step. A body that
+  // moves less in a step than its own half-size plus half the thinnest wall cannot pass through a
+  // wall (its centre is still on the near side, and it is pushed back). A push during the step
+  // can give a body up to about twice the speed of what pushed it, so the sweeps are on when
+  // twice the farthest move of any body reaches the smallest such room, and whenever a body
+  // marked continuous (swept against other bodies too) is awake.
   constexpr float kUnset = std::numeric_limits<float>::infinity();
   for (auto& b : bodies) {
     b->innerSize = kUnset;
@@ -519,19 +519,16 @@ bool World2D::needsSweeps(float dt) {
     if (j->bodyB) j->bodyB->motorSpin += spin;
   }
   const float gravity = fromB2(b2.GetGravity()).length();
-  bool sweep = false;
+  bool bullet = false;
+  float farthest = 0;  // units, in this step
   for (auto& b : bodies) {
     float force = b->forceSum, torque = b->torqueSum;
     b->forceSum = b->torqueSum = 0;
     b->awakeBefore = b->body && b->body->IsAwake();
-    if (sweep || !b->awakeBefore || b->type == RigidbodyType2D::Static || b->innerSize == kUnset) continue;
-    if (smallestDynamic == kUnset) continue;  // nothing that Box2D would sweep
+    // Asleep, it does not move; without a solid shape, it touches nothing.
+    if (!b->awakeBefore || b->type == RigidbodyType2D::Static || b->innerSize == kUnset) continue;
     bool dynamic = b->type == RigidbodyType2D::Dynamic;
-    if (dynamic && b->continuous) {
-      sweep = true;
-      continue;
-    }
-    if (thinnest == kUnset) continue;  // no wall to pass through
+    bullet = bullet || (dynamic && b->continuous);
     float speed = fromB2(b->body->GetLinearVelocity()).length();
     float spin = std::fabs(b->body->GetAngularVelocity()) + b->motorSpin;
     if (dynamic) {
@@ -540,11 +537,11 @@ bool World2D::needsSweeps(float dt) {
       if (inertia > 0) spin += dt * torque / (kPpm * kPpm) / inertia;
     }
     float travel = (speed + spin * b->outerReach) * dt;
-    // A kinematic body pushes dynamic ones: theirs is the size that counts.
-    float room = (dynamic ? b->innerSize : smallestDynamic) + thinnest * 0.5f;
-    if (!std::isfinite(travel) || 2 * travel >= room) sweep = true;
+    farthest = std::isfinite(travel) ? std::max(farthest, travel) : kUnset;
   }
-  return sweep;
+  if (bullet) return true;
+  if (smallestDynamic == kUnset || thinnest == kUnset) return false;  // nothing to pass through
+  return 2 * farthest >= smallestDynamic + thinnest * 0.5f;
 }
 
 void World2D::writeBack() {
