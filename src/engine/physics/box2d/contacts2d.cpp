@@ -27,6 +27,8 @@ Touch2D makeTouch(const Collider2DState& a, const Collider2DState& b, bool trigg
   t.key = pairKey(a.serial, b.serial);
   t.a = a.owner;
   t.b = b.owner;
+  t.ownerA = a.owner;
+  t.ownerB = b.owner;
   t.bodyObjectA = bodyObjectOf(a);
   t.bodyObjectB = bodyObjectOf(b);
   t.trigger = trigger;
@@ -194,8 +196,11 @@ void World2D::deliverStep() {
 }
 
 void World2D::deliver(NoticeKind kind, const Touch2D& t, bool sideA) {
-  Collider2D* self = sideA ? t.a.get() : t.b.get();
-  Collider2D* other = sideA ? t.b.get() : t.a.get();
+  // An enter or a stay is given for a pair just found in the touching list: both colliders are
+  // in the world. An exit may come after one of them has gone.
+  const bool listed = kind != NoticeKind::Exit;
+  Collider2D* self = listed ? (sideA ? t.ownerA : t.ownerB) : (sideA ? t.a.get() : t.b.get());
+  Collider2D* other = listed ? (sideA ? t.ownerB : t.ownerA) : (sideA ? t.b.get() : t.a.get());
   if (!self || !other) return;
   Collision2D collision;
   if (!t.trigger) {
@@ -219,7 +224,7 @@ void World2D::deliver(NoticeKind kind, const Touch2D& t, bool sideA) {
   bool careful = !self->inWorld() || !other->inWorld();
   for (const Ref<GameObject>& ref : targets) {
     // Components may be added while we go; each is looked up by index.
-    GameObject* o = ref.get();
+    GameObject* o = &ref == &targets[0] && !careful ? self->gameObject() : ref.get();
     for (std::size_t i = 0; o; ++i) {
       if (i >= o->componentCount()) break;
       Component* c = o->component(i);

@@ -100,6 +100,10 @@ struct Joint2D {
 struct Touch2D {
   std::uint64_t key = 0;
   Ref<Collider2D> a, b;
+  // The same two, good while the pair is in the touching list (a collider leaving the world takes
+  // its pairs out first).
+  Collider2D* ownerA = nullptr;
+  Collider2D* ownerB = nullptr;
   bool trigger = false;
   // Whether each side has had its enter notice (exit notices go only where an enter went).
   bool enteredA = false, enteredB = false;
