@@ -216,17 +216,15 @@ TEST_F(Animation, FramesAndTracksReachWhatIsThereNow) {
     a->play("Wave");
     step(3);
     ASSERT_GT(p.hand->transform().localPosition().x, 0);
-    engine::GameObject* oldHand = p.hand;
+    engine::Ref<engine::GameObject> oldHand = p.hand;  // a change may destroy it
     auto [hand, shows] = c.change(p);
-    float oldX = oldHand->transform().localPosition().x;
+    float oldX = oldHand ? oldHand->transform().localPosition().x : 0;
     float handX = hand ? hand->transform().localPosition().x : 0;
     // The very next frame already reaches what is there now.
     step();
     if (hand) EXPECT_GT(hand->transform().localPosition().x, handX) << "the track moves the hand there now";
-    if (oldHand != hand && world().findObject("Puppet/Arm/Paw") == oldHand)
-      EXPECT_EQ(oldHand->transform().localPosition().x, oldX) << "the track left the old hand";
-    if (oldHand != hand && oldHand->destroyRequested())
-      EXPECT_EQ(oldHand->transform().localPosition().x, oldX) << "the track left the hand being destroyed";
+    if (engine::GameObject* old = oldHand.get(); old && old != hand)
+      EXPECT_EQ(old->transform().localPosition().x, oldX) << "the track left the old hand";
     ASSERT_NE(shows, nullptr);
     EXPECT_NE(spriteOf(shows), nullptr) << "the frames reach the renderer there now";
     world().destroy(p.root);
