@@ -13,10 +13,17 @@ void HeightSorter::start() {
 
 void HeightSorter::lateUpdate() {
   auto* game = Game::GameManager::GetInstance();
-  const float base = transform().position().y + baseOffset;
+  // A tree stands still: its height is read again only when its transform changed.
+  const engine::Transform& t = transform();
+  if (const std::uint64_t v = t.version(); !placed_ || v != placedVersion_) {
+    placedY_ = t.position().y;
+    placedVersion_ = v;
+    placed_ = true;
+  }
+  const float base = placedY_ + baseOffset;
   const int order = game->humanPos.y > base ? frontOrder : backOrder;
   for (Layer& l : layers_)
-    if (l.renderer) l.renderer->sortingOrder = order + l.offset;
+    if (engine::SpriteRenderer* r = l.renderer.get()) r->sortingOrder = order + l.offset;
 }
 
 }  // namespace Map

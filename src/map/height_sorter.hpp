@@ -3,6 +3,7 @@
 // the screen) and is hidden by the player in front of it. HeightSorter moves the sprites of its
 // object between two sorting orders by where the player's feet are against its own base line.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -32,6 +33,9 @@ class HeightSorter : public engine::Component {
     int offset = 0;  // its own order, kept relative to the chosen one
   };
   std::vector<Layer> layers_;
+  float placedY_ = 0;  // the object's height, as of the transform version below
+  std::uint64_t placedVersion_ = 0;
+  bool placed_ = false;
 };
 
 }  // namespace Map
