@@ -367,10 +367,9 @@ TEST_F(Switches, TheReleaseComesATenthOfASecondAfterTheLastContact) {
   ASSERT_GT(stepUntil([&] { return s.sw->getOn; }), 0);
   step(3);
   moveTo(player, {300, 0});
-  // 0.1 s is six frames; the contact ends in the physics of the next one or two.
-  int frames = stepUntil([&] { return !s.sw->getOn; });
-  EXPECT_GE(frames, 7);
-  EXPECT_LE(frames, 9);
+  // The last contact was in the frame before the move; the hold of 0.1 s runs down over six
+  // frames, and the release comes in the frame after that: the seventh from the move.
+  EXPECT_EQ(stepUntil([&] { return !s.sw->getOn; }), 7);
   EXPECT_FALSE(s.label->gameObject()->activeSelf());
   EXPECT_EQ(s.plate->sprite.get(), up);
 }
