@@ -10,7 +10,9 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "engine/core/component_type.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
 
@@ -102,5 +104,24 @@ class Component : public Object {
   std::size_t worldIndex_ = 0;
   int routineCount_ = 0;
 };
+
+// dynamic_cast<T*>(c), answered once per registered class and T and kept with the class: the
+// frame's look-ups (getComponent, the renderer's and UI's passes) test thousands of components,
+// and a dynamic_cast through a deep class tree costs more than the work it guards.
+template <class T>
+T* componentCast(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_const_v<T>) {
+    if (!c) return nullptr;
+    const ComponentType* type = c->type();
+    if (!type) return dynamic_cast<T*>(c);
+    const std::size_t slot = detail::kindSlot<T>();
+    if (slot >= type->isA.size()) type->isA.resize(slot + 1, -1);
+    std::int8_t& known = type->isA[slot];
+    if (known < 0) known = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+    return known ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace engine

@@ -45,6 +45,11 @@ const ComponentType* ComponentRegistry::find(const std::type_info& type) {
   return it == r.byType.end() ? nullptr : it->second;
 }
 
+std::size_t detail::nextKindSlot() {
+  static std::size_t next = 0;
+  return next++;
+}
+
 std::vector<std::string> ComponentRegistry::names() {
   std::vector<std::string> out;
   for (auto& [name, _] : registry().byName) out.push_back(name);

@@ -12,6 +12,7 @@
 //
 // That one list serves the scene loader, template copies and the runner's dump.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +38,19 @@ struct ComponentType {
   void (*remap)(Component&, const RefRemap&) = nullptr;
   bool hasUpdate = true;
   bool hasLateUpdate = true;
+  // Whether this class is a T, by T's kind slot (-1 not yet known): filled in by componentCast.
+  mutable std::vector<std::int8_t> isA;
 };
+
+namespace detail {
+// A new number for a class that components are tested against (once per class; see componentCast).
+std::size_t nextKindSlot();
+template <class T>
+std::size_t kindSlot() {
+  static const std::size_t slot = nextKindSlot();
+  return slot;
+}
+}  // namespace detail
 
 class ComponentRegistry {
  public:

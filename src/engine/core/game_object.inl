@@ -15,7 +15,7 @@ T* GameObject::addComponent(Args&&... args) {
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+    if (auto* t = componentCast<T>(c.get()); t && !c->destroyRequested()) return t;
   return nullptr;
 }
 
@@ -23,7 +23,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+    if (auto* t = componentCast<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
   return out;
 }
 

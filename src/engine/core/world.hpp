@@ -256,7 +256,7 @@ T* World::findObjectOfType(bool includeInactive) const {
   for (Component* c : components_) {
     if (!c || c->destroyRequested() || !c->gameObject()->scene()) continue;
     if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (auto* t = componentCast<T>(c)) return t;
   }
   return nullptr;
 }
@@ -267,7 +267,7 @@ std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
   for (Component* c : components_) {
     if (!c || c->destroyRequested() || !c->gameObject()->scene()) continue;
     if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    if (auto* t = componentCast<T>(c)) out.push_back(t);
   }
   return out;
 }

@@ -13,7 +13,9 @@ namespace engine::detail {
 template <class T>
 T* as(Component* c) {
   if (!c) return nullptr;
-  // Keyed by the type's info object; a class seen through two libraries just has two entries.
+  if (c->type()) return componentCast<T>(c);
+  // Classes outside the registry (tests' own): keyed by the type's info object; a class seen
+  // through two libraries just has two entries.
   static thread_local std::unordered_map<const std::type_info*, bool> known;
   const std::type_info* type = &typeid(*c);
   auto it = known.find(type);

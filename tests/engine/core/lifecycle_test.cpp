@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fields.hpp"
 #include "engine/core/world.hpp"
 #include "world_fixture.hpp"
 
@@ -334,3 +335,51 @@ TEST_F(Lifecycle, SeededRandomRepeatsAndKeepsToItsRanges) {
 }
 
 }  // namespace
+
+// getComponent and findObjectsOfType answer by class, with each class's answer kept after the
+// first look: a base finds its registered subclasses, unrelated classes are not confused, and a
+// component whose engine base is not its first base comes back at its true address.
+namespace CastTest {
+struct Walker : engine::Component {
+  template <class V> void fields(V&) {}
+};
+struct Runner : Walker {
+  template <class V> void fields(V&) {}
+};
+struct Payload {
+  int tag = 7;
+  virtual ~Payload() = default;
+};
+struct Carried : Payload, engine::Component {
+  template <class V> void fields(V&) {}
+};
+}  // namespace CastTest
+
+PAWPARADE_REGISTER_COMPONENT(CastTest::Walker, "Test.Walker");
+PAWPARADE_REGISTER_COMPONENT(CastTest::Runner, "Test.Runner");
+PAWPARADE_REGISTER_COMPONENT(CastTest::Carried, "Test.Carried");
+
+namespace {
+
+TEST_F(Lifecycle, ComponentLookupsByClassKeepTheirAnswers) {
+  using namespace CastTest;
+  GameObject* a = world().createObject("A");
+  auto* walker = a->addComponent<Walker>();
+  GameObject* b = world().createObject("B");
+  auto* carried = b->addComponent<Carried>();
+  auto* runner = b->addComponent<Runner>();
+  for (int round = 0; round < 2; ++round) {  // the second round reads the kept answers
+    SCOPED_TRACE(round);
+    EXPECT_EQ(a->getComponent<Walker>(), walker);
+    EXPECT_EQ(a->getComponent<Runner>(), nullptr);
+    EXPECT_EQ(b->getComponent<Walker>(), runner) << "a subclass answers for its base";
+    EXPECT_EQ(b->getComponent<Runner>(), runner);
+    ASSERT_EQ(b->getComponent<Carried>(), carried);
+    EXPECT_EQ(static_cast<Payload*>(b->getComponent<Carried>())->tag, 7);
+    EXPECT_EQ(b->getComponent<Payload>(), static_cast<Payload*>(carried)) << "a cross-cast still works";
+    EXPECT_THAT(world().findObjectsOfType<Walker>(), ElementsAre(walker, runner));
+  }
+}
+
+}  // namespace
+
