@@ -77,8 +77,8 @@ TEST_P(FieldRegions, ThePlayThroughTheRegionEndsWithItsFlagsAndItsAnimalsInTheLi
 INSTANTIATE_TEST_SUITE_P(
     Plays, FieldRegions,
     testing::Values(
-        // the mouse's opening scene; Clover joins
-        RegionPlay{"SwitchHouse", 1000, -16, 400, {44}, {1, 2}},
+        // the mouse's opening scene; Clover joins; the three of them open door 1
+        RegionPlay{"SwitchHouse", 1000, -16, 680, {44, 45}, {1, 2}},
         // the sheep's opening scene; Pebble in the northern nook, Maple at the far end
         RegionPlay{"ThunderField", -1000, -16, 1200, {50, 51, 52}, {1, 4, 5}},
         // the fox's opening scene with the water; Cocoa joins
