@@ -9,6 +9,8 @@
 #include "dialog/dialog_manager.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "events/staging_events.hpp"
+#include "events/state_events.hpp"
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
 #include "map/field_effects.hpp"
@@ -639,4 +641,58 @@ TEST_F(PlayerField, PopUpTemplatesThatCannotShowAreErrorsNamingTheField) {
   EXPECT_TRUE(logged(engine::LogLevel::Error, "Map.HumanController.eggObj is not set"));
 }
 
+// A hit ends through the player's chain: the move step puts the player back at the save point and
+// lets go of the freeze, the end step closes message mode, and the player walks again.
+TEST_F(PlayerField, AHitEndsAtTheSavePointThroughTheMoveStepOfItsChain) {
+  auto* move = gameOverChain->addComponent<Events::PlayerMoveEventController>();
+  move->moveType = Events::moveTypes::lastSavePos;
+  engine::GameObject* end = world().createObject("GameOverEnd");
+  end->setActive(false);
+  end->addComponent<Events::EndEventController>();
+  move->eventCtrl = end;
+  game().playerSavePos = {-200, 40, 200};
+  frame();
+  solid("Foe", "Enemy", at().xy() + Vector2{40, 0});
+  ASSERT_TRUE(until([&] { return hero->gameOver; }, 30, {{1, 0}}));
+  ASSERT_TRUE(until([&] { return !message().isOpen; }, 10));
+  EXPECT_FALSE(hero->gameOver);
+  EXPECT_EQ(at().xy(), (Vector2{-200, 40}));
+  EXPECT_FALSE(gameOverChain->activeSelf());
+  const float x = at().x;
+  frames(10, {{1, 0}});
+  EXPECT_GT(at().x, x + 5) << "free to walk again";
+}
+
+TEST_F(PlayerField, AMoveStepWalksToItsTargetThenHandsOverOrWarnsWithoutOne) {
+  engine::GameObject* step = world().createObject("Walk");
+  step->setActive(false);
+  auto* move = step->addComponent<Events::PlayerMoveEventController>();
+  engine::GameObject* next = world().createObject("Next");
+  next->setActive(false);
+  move->eventCtrl = next;
+  engine::GameObject* target = world().createObject("Target");
+  target->transform().setPosition({at().x + 64, at().y, 0});
+  move->targetPos = &target->transform();
+  move->moveTime = 1;
+  frame();
+  const float startX = at().x;
+  step->setActive(true);
+  frames(30);
+  EXPECT_FALSE(next->activeSelf()) << "hands over only once the walk's time is up";
+  ASSERT_TRUE(until([&] { return next->activeSelf(); }, 40));
+  // A walk goes towards the target for the step's time (the caller picks a time that fits).
+  EXPECT_GT(at().x, startX + 32);
+  EXPECT_NEAR(at().y, target->transform().position().y, 1e-3);
+  EXPECT_FALSE(step->activeSelf());
+
+  next->setActive(false);
+  move->targetPos = nullptr;
+  move->moveTime = 0;
+  step->setActive(true);
+  frames(3);
+  EXPECT_EQ(logged(engine::LogLevel::Warning, "TargetPosがアタッチされていません"), 1u);
+  EXPECT_TRUE(next->activeSelf()) << "the chain goes on";
+}
+
 }  // namespace
+
