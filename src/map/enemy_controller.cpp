@@ -9,7 +9,6 @@
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider2d.hpp"
-#include "engine/render/ui/methods.hpp"
 #include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 
@@ -33,9 +32,8 @@ enum Setting : unsigned {
   kRigid = 1u << 0,
   kHeat = 1u << 1,
   kOverHeat = 1u << 2,
-  kOverHeatKind = 1u << 3,
-  kPoint = 1u << 4,
-  kPointIndex = 1u << 5,
+  kPoint = 1u << 3,
+  kPointIndex = 1u << 4,
 };
 
 }  // namespace
@@ -183,19 +181,10 @@ void EnemyController::Dead() {
     p->stop();
   else
     missing("heatParticle", kHeat);
-  engine::Component* blink = overHeat.get();
-  if (!blink) {
+  if (OverheatSpriteAnimation* blink = overHeat.get())
+    blink->SetOverHeat(false);
+  else
     missing("overHeat", kOverHeat);
-    return;
-  }
-  if (const engine::MethodRegistry::Invoke* off = engine::MethodRegistry::find(*blink, "SetOverHeat")) {
-    (*off)(*blink, engine::MethodArgument(engine::MethodArgument::Value(false)));
-  } else if (!(reported_ & kOverHeatKind)) {
-    reported_ |= kOverHeatKind;
-    engine::Log::error(gameObject()->path() + ": Map.EnemyController.overHeat: " +
-                       std::string(blink->typeName()) + " on \"" + blink->gameObject()->path() +
-                       "\" has no SetOverHeat; the blinking goes on");
-  }
 }
 
 engine::Routine EnemyController::Stop() {

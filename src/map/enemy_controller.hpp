@@ -10,6 +10,7 @@
 #include "engine/render/animation/animator.hpp"
 #include "engine/render/particles/particle_system.hpp"
 #include "events/event_selector.hpp"
+#include "map/field_objects.hpp"
 
 namespace Map {
 
@@ -27,8 +28,7 @@ class EnemyController : public engine::Component {
   engine::Ref<engine::Animator> enemyAnima;           // may be absent
   engine::Ref<engine::ParticleSystem> damageParticle; // may be absent
   engine::Ref<engine::ParticleSystem> heatParticle;
-  // The red blinking (a Map.OverheatSpriteAnimation): switched off through its SetOverHeat.
-  engine::Ref<engine::Component> overHeat;
+  engine::Ref<OverheatSpriteAnimation> overHeat;  // the red blinking
   engine::Ref<Events::OverHeatEventSelector> eventSelector;  // may be absent
   engine::Vector2 originPosition;  // home; taken from the position when it wakes
   bool discover = false;           // chasing, or patrolling

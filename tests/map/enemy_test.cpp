@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "dialog/dialog_manager.hpp"
-#include "engine/core/fields.hpp"
 #include "engine/physics/collider2d.hpp"
-#include "engine/render/ui/methods.hpp"
 #include "events/event_selector.hpp"
 #include "game/game_manager.hpp"
 #include "map/enemy_controller.hpp"
+#include "map/field_objects.hpp"
 #include "message/message_window_manager.hpp"
 #include "world_fixture.hpp"
 
@@ -25,23 +24,12 @@ using Map::EnemyController;
 
 namespace {
 
-// Stands in for the red blinking: remembers what it was told.
-class Blink : public engine::Component {
- public:
-  bool overHeat = true;
-  template <class V>
-  void fields(V& v) {
-    v("overHeat", overHeat);
-  }
-  void SetOverHeat(bool on) { overHeat = on; }
-};
-
 constexpr const char* kAnimation = R"({"states": {
     "Idle_D": {"length": 1}, "Idle_U": {"length": 1}, "Idle_R": {"length": 1}, "Idle_L": {"length": 1},
     "Move_U": {"length": 1}, "Move_R": {"length": 1}, "Move_D": {"length": 1}, "Move_L": {"length": 1}}})";
 
-// The enemy as a scene author sets one up: a body, a solid circle, the animator, the heat effect
-// (looping, playing from the start) and the splash effect on children.
+// The enemy as a scene author sets one up: a body, a solid circle, the animator, the red pulse on
+// its sprite, the heat effect (looping, playing from the start) and the splash effect on children.
 std::string enemyTemplate(bool body, bool anima, bool effects) {
   std::string components;
   std::string settings;
@@ -56,12 +44,12 @@ std::string enemyTemplate(bool body, bool anima, bool effects) {
   }
   std::string children = "[]";
   if (effects) {
-    settings += R"("heatParticle": "Enemy/Heat", "damageParticle": "Enemy/Splash", "overHeat": "Enemy/Blink",)";
+    settings += R"("heatParticle": "Enemy/Heat", "damageParticle": "Enemy/Splash", "overHeat": "Enemy",)";
+    components += R"({"type": "Map.OverheatSpriteAnimation", "fields": {"thisRenderer": "Enemy"}},)";
     children = R"([
       {"name": "Heat", "components": [{"type": "Engine.ParticleSystem", "fields": {"looping": true}}]},
       {"name": "Splash", "components": [
-        {"type": "Engine.ParticleSystem", "fields": {"looping": false, "playOnAwake": false, "duration": 0.5}}]},
-      {"name": "Blink", "components": [{"type": "Test.Blink"}]}])";
+        {"type": "Engine.ParticleSystem", "fields": {"looping": false, "playOnAwake": false, "duration": 0.5}}]}])";
   }
   settings += R"("walkSpeed": 100)";
   return R"({"objects": [{"name": "Enemy", "tag": "Enemy", "components": [)" + components +
@@ -162,7 +150,10 @@ class Enemies : public testing_support::WorldFixture {
   static Vector2 velocity(EnemyController* e) { return e->rigid2D->velocity(); }
   static std::string state(EnemyController* e) { return e->enemyAnima->currentState(); }
   static engine::GameObject* chain(EnemyController* e) { return e->eventSelector->eventCtrl.get(); }
-  static Blink* blink(EnemyController* e) { return static_cast<Blink*>(e->overHeat.get()); }
+  // The red pulse is off and the sprite white again.
+  static bool pulseOff(EnemyController* e) {
+    return !e->overHeat->overHeat && e->overHeat->thisRenderer->color == engine::Color::white();
+  }
   std::size_t logged(engine::LogLevel level, std::string_view part) {
     std::size_t n = 0;
     for (const auto& l : log().entries()) n += l.level == level && l.text.find(part) != std::string::npos;
@@ -315,13 +306,14 @@ TEST_F(Enemies, UsedUpByWaterItIsEndedForGood) {
   EnemyController* e = enemy({0, 0}, {.hitPoint = 1});
   ASSERT_TRUE(e->heatParticle->isEmitting());
   near(e, {40, 0});
+  ASSERT_FALSE(pulseOff(e));
   shoot(e);
   EXPECT_TRUE(e->isDead);
   EXPECT_EQ(e->hitPoint, 0);
   EXPECT_TRUE(chain(e)->activeSelf());
   EXPECT_TRUE(message().isOpen);  // the event's scene has begun
   EXPECT_FALSE(e->heatParticle->isEmitting());
-  EXPECT_FALSE(blink(e)->overHeat);
+  EXPECT_TRUE(pulseOff(e));
 
   // The scene ends; the enemy stands still with the player beside it, and takes no more hits.
   chain(e)->setActive(false);
@@ -370,7 +362,7 @@ TEST_F(Enemies, TouchingThePlayerStunsEndsOrDoesNothingByKind) {
       ASSERT_TRUE(e->isDead);
       EXPECT_TRUE(chain(e)->activeSelf());
       EXPECT_FALSE(e->heatParticle->isEmitting());
-      EXPECT_FALSE(blink(e)->overHeat);
+      EXPECT_TRUE(pulseOff(e));
       message().isOpen = false;
       step(120);
       EXPECT_TRUE(e->isDead);
@@ -575,6 +567,3 @@ TEST_F(Enemies, AnEnemyPlacedInASceneFilePatrolsAndStartsItsChainWhenEnded) {
 }
 
 }  // namespace
-
-PAWPARADE_REGISTER_COMPONENT(Blink, "Test.Blink");
-PAWPARADE_REGISTER_METHOD(Blink, "SetOverHeat", &Blink::SetOverHeat);
