@@ -188,12 +188,24 @@ void EnemyController::Dead() {
 }
 
 engine::Routine EnemyController::Stop() {
+  stunned_ = true;
   co_await engine::WaitSeconds{kStunSeconds};
+  endStun();
+}
+
+void EnemyController::endStun() {
+  stunned_ = false;
   isDead = false;
   if (prowlPos.empty()) {
     const float z = transform().position().z;
     transform().setPosition({originPosition.x, originPosition.y, z});
   }
+}
+
+// Switching the object off stops its routines: a stun cut short (a map reload) ends as if its
+// time had run out, or the enemy would stand stunned for good and its scene never come.
+void EnemyController::onDisable() {
+  if (stunned_) endStun();
 }
 
 // ---- contacts --------------------------------------------------------------------------------

@@ -74,6 +74,7 @@ class EnemyController : public engine::Component {
 
   void awake() override;
   void onEnable() override;
+  void onDisable() override;
   void update() override;
   void onTriggerEnter2D(engine::Collider2D& other) override;
   void onTriggerExit2D(engine::Collider2D& other) override;
@@ -82,6 +83,8 @@ class EnemyController : public engine::Component {
  private:
   // Stunned after touching the player: stands for 1.1 s, then a guard is back home.
   engine::Routine Stop();
+  void endStun();
+  bool stunned_ = false;  // the stun routine runs
   void setVelocity(engine::Vector2 velocity);
   void play(std::string_view state);
   void chooseDirection(engine::Vector2 v, float speed);

@@ -396,6 +396,30 @@ TEST_F(Enemies, TouchingThePlayerStunsEndsOrDoesNothingByKind) {
   }
 }
 
+// A stun cut short by the object going off (a map reload) ends there: the guard is back on its
+// spot and ready when it is on again, never left stunned for good.
+TEST_F(Enemies, AStunCutShortByAReloadEndsAtOnce) {
+  EnemyController* e = enemy({0, 0}, Kind{.selector = true});
+  player({40, 0});
+  int frames = 0;
+  while (!e->isDead && frames < 60) {
+    step();
+    ++frames;
+  }
+  ASSERT_TRUE(e->isDead);
+  step(10);
+  e->gameObject()->setActive(false);
+  e->gameObject()->setActive(true);
+  EXPECT_FALSE(e->isDead);
+  EXPECT_EQ(at(e), Vector2{});
+  frames = 0;
+  while (!e->isDead && frames < 60) {
+    step();
+    ++frames;
+  }
+  EXPECT_TRUE(e->isDead) << "touching the player again stuns it again";
+}
+
 // ---- freezing, directions, switches and stairs -----------------------------------------------
 
 TEST_F(Enemies, FrozenWhileTheGameIsStoppedOrAWindowIsOpen) {
