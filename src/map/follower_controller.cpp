@@ -135,20 +135,8 @@ void PlayerController::chooseDirection(engine::Vector2 v, float speed) {
     }
     return;
   }
-  const bool upDown = -0.5f < v.x && v.x < 0.5f;
-  const bool side = -0.5f <= v.y && v.y <= 0.5f;
-  if (upDown && v.y > 0 && angle != 1) {
-    play("Move_U");
-    angle = 1;
-  } else if (side && v.x > 0 && angle != 3) {
-    play("Move_R");
-    angle = 3;
-  } else if (upDown && v.y < 0 && angle != 5) {
-    play("Move_D");
-    angle = 5;
-  } else if (side && v.x < 0 && angle != 7) {
-    play("Move_L");
-    angle = 7;
+  if (const char* moving = detail::fourWayMove(v, angle)) {
+    play(moving);
   } else if (speed <= 0 && angle > 0) {
     play(angle == 3                   ? "Idle_R"
          : angle == 7                 ? "Idle_L"
