@@ -10,8 +10,8 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "game/game_manager.hpp"
-#include "message/message_window_manager.hpp"
 #include "map/walker_contacts.hpp"
+#include "message/message_window_manager.hpp"
 
 namespace Map {
 namespace {
