@@ -10,6 +10,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "game/game_manager.hpp"
+#include "map/field_windows.hpp"
 #include "map/walker_contacts.hpp"
 #include "message/message_window_manager.hpp"
 
@@ -23,11 +24,7 @@ constexpr float kStunSeconds = 1.1f;
 Game::GameManager* game() {
   return Game::GameManager::GetInstance();
 }
-bool windowOpen() {
-  auto* d = Dialog::DialogManager::GetInstance();
-  auto* m = Message::MessageWindowManager::GetInstance();
-  return (d && d->isOpen) || (m && m->isOpen);
-}
+using detail::windowOpen;
 
 enum Setting : unsigned {
   kRigid = 1u << 0,

@@ -12,6 +12,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
+#include "map/field_windows.hpp"
 #include "map/map_manager.hpp"
 #include "message/message_window_manager.hpp"
 
@@ -33,11 +34,7 @@ constexpr float kCloudRightEdge = 6200, kCloudRestart = -3200;
 Game::GameManager* game() {
   return Game::GameManager::GetInstance();
 }
-bool windowOpen() {
-  auto* m = Message::MessageWindowManager::GetInstance();
-  auto* d = Dialog::DialogManager::GetInstance();
-  return (m && m->isOpen) || (d && d->isOpen);
-}
+using detail::windowOpen;
 // Depth (z) only orders the drawing: distances on the field are taken in the plane.
 float planarDistance(engine::Vector3 a, engine::Vector3 b) {
   return (a.xy() - b.xy()).length();

@@ -11,6 +11,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
+#include "map/field_windows.hpp"
 #include "map/map_manager.hpp"
 #include "map/walker_contacts.hpp"
 #include "message/message_window_manager.hpp"
@@ -23,11 +24,7 @@ constexpr float kGap = 32;  // the line's spacing
 Game::GameManager* game() {
   return Game::GameManager::GetInstance();
 }
-bool windowOpen() {
-  auto* d = Dialog::DialogManager::GetInstance();
-  auto* m = Message::MessageWindowManager::GetInstance();
-  return (d && d->isOpen) || (m && m->isOpen);
-}
+using detail::windowOpen;
 bool mapReloading() {
   auto* m = MapManager::GetInstance();
   return m && m->mapReload;

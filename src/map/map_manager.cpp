@@ -4,6 +4,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/core/state_dump.hpp"
 #include "game/game_manager.hpp"
+#include "map/field_windows.hpp"
 #include "map/follower_controller.hpp"
 #include "map/human_controller.hpp"
 #include "message/message_window_manager.hpp"
@@ -23,11 +24,7 @@ std::string withId(std::string pattern, int id) {
   return pattern;
 }
 
-bool windowOpen() {
-  auto* d = Dialog::DialogManager::GetInstance();
-  auto* m = Message::MessageWindowManager::GetInstance();
-  return (d && d->isOpen) || (m && m->isOpen);
-}
+using detail::windowOpen;
 
 }  // namespace
 
