@@ -1,6 +1,8 @@
 // The three regions past the meadow, each played end to end through the headless runner from a
-// save at its way in (assets/Scenes/Scripts/<Region>.input): the opening scene runs, the animals
-// of the region join the line, and nothing is logged as an error or a warning.
+// save at its way in (assets/Scenes/Scripts/<Region>.input): the opening scene runs, the region's
+// doors, fights and triggers set their flags, its acorns are taken, its animals join the line, a
+// hit sends the player back to the save and play goes on, and nothing is logged as an error or a
+// warning.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +22,10 @@ struct RegionPlay {
   int frames;
   std::vector<int> flags;        // set by the end of the play
   std::vector<int> animals;      // in the line by the end (Biscuit, animal 1, is there from the save)
+  std::vector<int> acorns;       // GameManager.acornID entries taken (0 … 5 are the regions')
+  std::vector<std::pair<int, int>> items;  // item id, count at the end (item 5: the acorns)
+  int hits = 0;                  // times the hit chain put the player back at the save
+  int balls = 0;                 // thunder balls still on the field at the end, at least
 };
 
 void PrintTo(const RegionPlay& play, std::ostream* os) { *os << play.script; }
@@ -71,18 +77,37 @@ TEST_P(FieldRegions, ThePlayThroughTheRegionEndsWithItsFlagsAndItsAnimalsInTheLi
   EXPECT_THAT(line, testing::UnorderedElementsAreArray(play.animals));
   EXPECT_EQ(dump["state"]["MapManager"]["followers"].size(), play.animals.size()) << "one follower walks per animal";
   EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false) << "every scene ended";
-  EXPECT_EQ(dump["state"]["MapManager"]["player"]["gameOver"], false);
+  EXPECT_EQ(dump["state"]["MapManager"]["player"]["gameOver"], false) << "no hit left the player frozen";
+
+  std::vector<int> acorns;
+  for (int i = 0; i < 6; ++i)
+    if (game["acornID"][i] == true) acorns.push_back(i);
+  EXPECT_THAT(acorns, testing::ElementsAreArray(play.acorns));
+  for (auto [item, count] : play.items) EXPECT_EQ(game["itemID"][item], count) << "item " << item;
+
+  int hits = 0;
+  for (const auto& l : dump["log"])
+    if (l["text"] == "BackToSaveEventstart") ++hits;
+  EXPECT_EQ(hits, play.hits) << "hits that ran the chain back to the save";
+  int balls = 0;
+  for (const auto& o : dump["objects"])
+    if (o == "ThunderField/ThunderBall") ++balls;
+  EXPECT_GE(balls, play.balls) << "thunder balls thrown";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Plays, FieldRegions,
     testing::Values(
         // the mouse's opening scene; Clover joins; the three of them open door 1
-        RegionPlay{"SwitchHouse", 1000, -16, 680, {44, 45}, {1, 2}},
-        // the sheep's opening scene; Pebble in the northern nook, Maple at the far end
-        RegionPlay{"ThunderField", -1000, -16, 1200, {50, 51, 52}, {1, 4, 5}},
-        // the fox's opening scene with the water; Cocoa joins
-        RegionPlay{"Forest", 0, -560, 440, {55}, {1, 6}}),
+        RegionPlay{"SwitchHouse", 1000, -16, 680, {44, 45}, {1, 2}, {}, {{5, 0}}, 0, 0},
+        // the sheep's opening scene; along the north edge past the clouds' balls (thrown and
+        // still fading at the end, none hits) to Pebble in the northern nook and Maple at the far
+        // end; acorns 1 and 2
+        RegionPlay{"ThunderField", -1000, -16, 1230, {50, 51, 52}, {1, 4, 5}, {1, 2}, {{5, 2}}, 0, 2},
+        // the fox's opening scene with the water; Cocoa joins; one splash calms the guard (the old
+        // key, item 6); the walker's touch is a hit (back to the save); a splash calms the walker;
+        // the puff ends at a touch and Button joins; acorns 3, 4, 5; the old tree
+        RegionPlay{"Forest", 0, -560, 2720, {55, 56, 57, 58, 59}, {1, 6, 7}, {3, 4, 5}, {{5, 3}, {6, 1}}, 1, 0}),
     [](const testing::TestParamInfo<RegionPlay>& info) { return std::string(info.param.script); });
 
 }  // namespace
