@@ -98,8 +98,9 @@ TEST_P(FieldRegions, ThePlayThroughTheRegionEndsWithItsFlagsAndItsAnimalsInTheLi
 INSTANTIATE_TEST_SUITE_P(
     Plays, FieldRegions,
     testing::Values(
-        // the mouse's opening scene; Clover joins; the three of them open door 1
-        RegionPlay{"SwitchHouse", 1000, -16, 680, {44, 45}, {1, 2}, {}, {{5, 0}}, 0, 0},
+        // the mouse's opening scene; Clover joins; the three of them open door 1; the sofa pushed
+        // onto plate A with the player beside it opens door 2; acorn 0; Pudding joins
+        RegionPlay{"SwitchHouse", 1000, -16, 1850, {44, 45, 46, 47}, {1, 2, 3}, {0}, {{5, 1}}, 0, 0},
         // the sheep's opening scene; along the north edge past the clouds' balls (thrown and
         // still fading at the end, none hits) to Pebble in the northern nook and Maple at the far
         // end; acorns 1 and 2
