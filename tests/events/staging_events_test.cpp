@@ -441,4 +441,34 @@ TEST_F(Staging, TwoStepsHandOverAndAMissingSuccessorLeavesTheSceneOpen) {
   EXPECT_TRUE(followersShown());
 }
 
+class StagingScene : public testing_support::WorldFixture {
+ protected:
+  testing_support::TempDir dir;
+};
+
+TEST_F(StagingScene, AChainWrittenInASceneRunsItsStepsInTurn) {
+  dir.write("Scenes/Stage.json", R"({"objects": [
+    {"name": "Scene", "children": [
+      {"name": "Look", "active": false, "components": [
+        {"type": "Events.CameraEventController", "fields": {"zoomValue": 2, "breakTime": 0.5, "eventCtrl": "Scene/Pose"}}]},
+      {"name": "Pose", "active": false, "components": [
+        {"type": "Events.PlayerAnimationEventController", "fields": {"animationName": null, "waitTime": 0.25, "eventCtrl": "Scene/Tune"}}]},
+      {"name": "Tune", "active": false, "components": [
+        {"type": "Events.MusicEventController", "fields": {"playBGMName": "Boss", "waitTime": 0.25}}]}]}]})");
+  world().assets().setRoot(dir.path());
+  auto result = world().loadScene("Stage");
+  ASSERT_TRUE(result.ok()) << result.message();
+  auto* message = Message::MessageWindowManager::GetInstance();
+  message->OpenMessage();
+  engine::GameObject* scene = world().findObject("Scene");
+  ASSERT_NE(scene, nullptr);
+  scene->find("Look")->setActive(true);
+  step(30 + 1 + 15 + 1 + 15 + 3);
+  EXPECT_FLOAT_EQ(GameManager::GetInstance()->cameraZoom, 2);
+  EXPECT_TRUE(log().contains(engine::LogLevel::Warning, "AnimationNameがアタッチされていません"));
+  EXPECT_TRUE(Audio::AudioManager::GetInstance()->checkBGMPlay);
+  EXPECT_FALSE(message->isOpen);  // the music step ends the scene
+  for (const char* name : {"Look", "Pose", "Tune"}) EXPECT_FALSE(scene->find(name)->activeSelf()) << name;
+}
+
 }  // namespace
