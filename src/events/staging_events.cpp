@@ -143,7 +143,9 @@ void PlaysoundObjectEventController::onEnable() {
 }
 
 void PlaysoundObjectEventController::update() {
-  if (!playSound && playSoundObject) playSoundObject->GetMinusVolume(-world().time().deltaTime / waitTime);
+  if (!playSound && playSoundObject)
+    // A fade of no time is a cut: the whole volume at once, never an infinite step.
+    playSoundObject->GetMinusVolume(waitTime > 0 ? -world().time().deltaTime / waitTime : -1.0f);
 }
 
 engine::Routine PlaysoundObjectEventController::Wait() {

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "audio/audio_manager.hpp"
 #include "audio/play_sound_object_controller.hpp"
 #include "engine/audio/headless/silent_mixer.hpp"
@@ -371,6 +373,21 @@ TEST_F(FieldSound, AStopStepFadesTheSoundOutOverItsTimeAndPausesIt) {
   EXPECT_TRUE(sound->audioSource->isPlaying());
   EXPECT_NEAR(framesToEnd(*s), 30, 1);
   EXPECT_NEAR(sound->nimusVolume, -1, 0.04f);
+  EXPECT_TRUE(sound->audioSource->isPaused());
+  EXPECT_TRUE(s->eventController->activeSelf());
+}
+
+// A stop with no time is a cut: the volume goes at once and stays a number.
+TEST_F(FieldSound, AStopStepOfNoTimeCutsTheSound) {
+  sound->audioSource->play();
+  auto* s = stepObject<PlaysoundObjectEventController>("Cut");
+  s->playSoundObject = sound;
+  s->waitTime = 0;
+  s->eventController = successor("Next");
+  enable(*s);
+  framesToEnd(*s);
+  EXPECT_TRUE(std::isfinite(sound->nimusVolume));
+  EXPECT_LE(sound->nimusVolume, -1);
   EXPECT_TRUE(sound->audioSource->isPaused());
   EXPECT_TRUE(s->eventController->activeSelf());
 }
