@@ -7,6 +7,7 @@
 #include "input/input_manager.hpp"
 #include "message/choice_window_controller.hpp"
 #include "message/message_window_controller.hpp"
+#include "message/overlays.hpp"
 
 namespace Message {
 namespace {
@@ -112,10 +113,31 @@ engine::GameObject* MessageWindowManager::OpenChoiceWindow(const std::vector<std
 void MessageWindowManager::OpenDiceDisplay(int, const std::vector<std::string>&, int, bool) {
   notAvailable("OpenDiceDisplay", diceDisplay, "diceDisplay");
 }
-void MessageWindowManager::OpenCountTimerDisplay(float) {
-  notAvailable("OpenCountTimerDisplay", countTimerDisplay, "countTimerDisplay");
+void MessageWindowManager::OpenCountTimerDisplay(float timer) {
+  engine::GameObject* w = create(countTimerDisplay, "countTimerDisplay");
+  if (!w) return;
+  auto* display = w->getComponent<CountTimerDisplayController>();
+  if (!display) {
+    engine::Log::error(gameObject()->path() +
+                       ": MessageWindowManager.countTimerDisplay has no Message.CountTimerDisplayController");
+    world().destroy(w);
+    return;
+  }
+  display->timer = timer;
+  w->setActive(true);
 }
-void MessageWindowManager::OpenFaderDisplay(float, int) { notAvailable("OpenFaderDisplay", blackFader, "blackFader"); }
+void MessageWindowManager::OpenFaderDisplay(float waitTimeValue, int joinedID) {
+  engine::GameObject* w = create(blackFader, "blackFader");
+  if (!w) return;
+  auto* fader = w->getComponent<BlackFaderController>();
+  if (!fader) {
+    engine::Log::error(gameObject()->path() + ": MessageWindowManager.blackFader has no Message.BlackFaderController");
+    world().destroy(w);
+    return;
+  }
+  fader->SetTimeValue(waitTimeValue, joinedID);
+  w->setActive(true);
+}
 void MessageWindowManager::SetFishingWindow(int) { notAvailable("SetFishingWindow", fishingWindow, "fishingWindow"); }
 void MessageWindowManager::SetDialLockWindow(int) { notAvailable("SetDialLockWindow", dialLockWindow, "dialLockWindow"); }
 void MessageWindowManager::SetPasswordHintWindow(int) {
