@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio_manager.hpp"
@@ -23,6 +24,16 @@ using Message::MessageWindowManager;
 using Message::ShuchusenController;
 
 namespace {
+
+// Another window that reports 2 from its update in a given frame, after the timer's update.
+class LateReporter : public engine::Component {
+ public:
+  int at = 0;
+  int frames = 0;
+  void update() override {
+    if (++frames == at) MessageWindowManager::GetInstance()->SetReturnValue(2);
+  }
+};
 
 class Overlays : public testing_support::WorldFixture {
  protected:
@@ -63,6 +74,14 @@ class Overlays : public testing_support::WorldFixture {
       shown.push_back(path.substr(path.find('#') + 1));
     }
     return shown;
+  }
+
+  // Errors whose text has `part` in it.
+  std::size_t errors(std::string_view part) {
+    std::size_t n = 0;
+    for (const auto& e : log().entries())
+      n += e.level == engine::LogLevel::Error && e.text.find(part) != std::string::npos ? 1 : 0;
+    return n;
   }
 
   Audio::AudioManager* audio = nullptr;
@@ -112,7 +131,7 @@ TEST_F(Overlays, TheFaderRunsItsPhasesAndAJoiningOneStaysHalfDarkThenGoesAtOnce)
       EXPECT_EQ(fader->JoinedEffect->activeSelf(), k.effect) << "frame " << k.frame;
     }
   }
-  EXPECT_EQ(log().count("has no Message.BlackFaderController"), 0u);
+  EXPECT_EQ(errors(""), 0u);
 }
 
 TEST_F(Overlays, TheCurtainCoversInASecondClearsInHalfAndTheFocusLinesGoAfterTwo) {
@@ -183,6 +202,31 @@ TEST_F(Overlays, TheCountTimerCountsDownAndReportsOnceOnlyWhenNothingElseHas) {
     manager->SetReturnValue(0);
     step(120);
     EXPECT_EQ(manager->returnValue, 0);
+  }
+}
+
+TEST_F(Overlays, AFaderOrTimerTemplateWithoutItsComponentOpensNothing) {
+  auto wrong = world().loadTemplate("Templates/Windows/Shuchusen");
+  manager->blackFader = wrong;
+  manager->countTimerDisplay = wrong;
+  manager->OpenFaderDisplay(3, 0);
+  manager->OpenCountTimerDisplay(90);
+  EXPECT_EQ(errors("MessageWindowManager.blackFader has no Message.BlackFaderController"), 1u);
+  EXPECT_EQ(errors("MessageWindowManager.countTimerDisplay has no Message.CountTimerDisplayController"), 1u);
+  step();
+  EXPECT_EQ(liveCount<ShuchusenController>(), 0u);
+}
+
+// A report made after the timer's update, in any frame up to its own, is left as it is.
+TEST_F(Overlays, TheTimerNeverOverwritesAReportMadeLateInAFrame) {
+  for (int at = 176; at <= 184; ++at) {
+    SCOPED_TRACE(at);
+    manager->SetReturnValue(0);
+    manager->OpenCountTimerDisplay(2);
+    world().createObject("Reporter")->addComponent<LateReporter>()->at = at;
+    step(240);
+    EXPECT_EQ(manager->returnValue, 2);
+    EXPECT_EQ(liveCount<CountTimerDisplayController>(), 0u);
   }
 }
 
