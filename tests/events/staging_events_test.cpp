@@ -14,6 +14,7 @@
 #include "game/game_manager.hpp"
 #include "map/map_manager.hpp"
 #include "message/message_window_manager.hpp"
+#include "silent_wav.hpp"
 #include "world_fixture.hpp"
 
 using namespace Events;
@@ -21,26 +22,7 @@ using Game::GameManager;
 
 namespace {
 
-std::string silentWav(std::uint32_t frames) {
-  std::string s;
-  auto le = [&s](std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  s += "RIFF";
-  le(36 + frames * 2, 4);
-  s += "WAVEfmt ";
-  le(16, 4);
-  le(1, 2);  // PCM
-  le(1, 2);  // mono
-  le(22050, 4);
-  le(44100, 4);
-  le(2, 2);
-  le(16, 2);
-  s += "data";
-  le(frames * 2, 4);
-  s.append(frames * 2, '\0');
-  return s;
-}
+using testing_support::silentWav;
 
 class Staging : public testing_support::WorldFixture {
  protected:

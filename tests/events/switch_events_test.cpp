@@ -19,6 +19,7 @@
 #include "events/switch_events.hpp"
 #include "game/game_manager.hpp"
 #include "map/walker_contacts.hpp"
+#include "silent_wav.hpp"
 #include "world_fixture.hpp"
 
 using engine::Vector2;
@@ -62,27 +63,7 @@ class Body : public engine::Component {
   int angle_ = 0;
 };
 
-// A silent mono WAV file of `frames` samples at 22050 Hz.
-std::string silentWav(std::uint32_t frames) {
-  std::string s;
-  auto le = [&s](std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  s += "RIFF";
-  le(36 + frames * 2, 4);
-  s += "WAVEfmt ";
-  le(16, 4);
-  le(1, 2);  // PCM
-  le(1, 2);  // mono
-  le(22050, 4);
-  le(44100, 4);
-  le(2, 2);
-  le(16, 2);
-  s += "data";
-  le(frames * 2, 4);
-  s.append(frames * 2, '\0');
-  return s;
-}
+using testing_support::silentWav;
 
 // A switch built as a scene author sets one up: the plate with its trigger, the panel beside it,
 // the label (hidden until pressed) and two doors.
