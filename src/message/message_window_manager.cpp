@@ -8,6 +8,7 @@
 #include "message/choice_window_controller.hpp"
 #include "message/message_window_controller.hpp"
 #include "message/overlays.hpp"
+#include "message/report_windows.hpp"
 
 namespace Message {
 namespace {
@@ -140,8 +141,18 @@ void MessageWindowManager::OpenFaderDisplay(float waitTimeValue, int joinedID) {
 }
 void MessageWindowManager::SetFishingWindow(int) { notAvailable("SetFishingWindow", fishingWindow, "fishingWindow"); }
 void MessageWindowManager::SetDialLockWindow(int) { notAvailable("SetDialLockWindow", dialLockWindow, "dialLockWindow"); }
-void MessageWindowManager::SetPasswordHintWindow(int) {
-  notAvailable("SetPasswordHintWindow", passwordHintWindow, "passwordHintWindow");
+void MessageWindowManager::SetPasswordHintWindow(int imageID) {
+  engine::GameObject* w = create(passwordHintWindow, "passwordHintWindow");
+  if (!w) return;
+  auto* hint = w->getComponent<PasswordHintWindowController>();
+  if (!hint) {
+    engine::Log::error(gameObject()->path() +
+                       ": MessageWindowManager.passwordHintWindow has no Message.PasswordHintWindowController");
+    world().destroy(w);
+    return;
+  }
+  hint->SetImage(imageID);
+  w->setActive(true);
 }
 void MessageWindowManager::SetOperationBoard(int) { notAvailable("SetOperationBoard", operationBoard, "operationBoard"); }
 void MessageWindowManager::SetLogicPuzzle(int) { notAvailable("SetLogicPuzzle", logicPuzzle, "logicPuzzle"); }
@@ -165,7 +176,15 @@ void MessageWindowManager::OpenDataWindow() {
 
 void MessageWindowManager::SetGameOver() {
   bgm("GameOver");
-  openPlain(gameOver, "gameOver");
+  engine::GameObject* w = create(gameOver, "gameOver");
+  if (!w) return;
+  // Without its component the screen would never report and the scene would wait on it for good.
+  if (!w->getComponent<GameOverDisplayController>()) {
+    engine::Log::error(gameObject()->path() + ": MessageWindowManager.gameOver has no Message.GameOverDisplayController");
+    world().destroy(w);
+    return;
+  }
+  w->setActive(true);
 }
 
 void MessageWindowManager::SetSpecialWindow(int windowID) {
