@@ -48,6 +48,32 @@ void show(const engine::Ref<engine::SpriteRenderer>& renderer,
   if (r && s) r->sprite = s;
 }
 
+// A plate's own contact, the same on a switch and on a panel's plate. Pressing: true when a body
+// has just stepped on (the click played, the pressed sprite shown).
+bool pressPlate(const engine::Component& plate, engine::Collider2D& other, bool& getOn, float& displayLimit,
+                const engine::Ref<engine::SpriteRenderer>& renderer,
+                const std::array<engine::Ref<engine::Sprite>, 2>& sprites) {
+  if (getOn || !pressesSwitches(other)) return false;
+  displayLimit = kSwitchHold;
+  getOn = true;
+  playClick(plate.transform());
+  show(renderer, sprites, 1);
+  return true;
+}
+
+// Counting the hold down: true in the frame the plate is let go (the released sprite shown).
+bool releasePlate(float dt, bool& getOn, float& displayLimit, const engine::Ref<engine::SpriteRenderer>& renderer,
+                  const std::array<engine::Ref<engine::Sprite>, 2>& sprites) {
+  if (displayLimit > 0) {
+    displayLimit -= dt;
+    return false;
+  }
+  if (!getOn) return false;
+  getOn = false;
+  show(renderer, sprites, 0);
+  return true;
+}
+
 void reportSprites(const engine::Component& c, const char* rendererField,
                    const engine::Ref<engine::SpriteRenderer>& renderer, const char* spritesField,
                    const std::array<engine::Ref<engine::Sprite>, 2>& sprites) {
@@ -184,11 +210,7 @@ void SwitchEventController::start() {
 }
 
 void SwitchEventController::update() {
-  if (displayLimit > 0) {
-    displayLimit -= world().time().deltaTime;
-  } else if (getOn) {
-    getOn = false;
-    show(switchRenderer, switchSprite, 0);
+  if (releasePlate(world().time().deltaTime, getOn, displayLimit, switchRenderer, switchSprite)) {
     show(panelRenderer, panelSprite, 0);
     showLabel(false);
     if (auto* g = game()) g->SetWeight(0);
@@ -197,11 +219,7 @@ void SwitchEventController::update() {
 }
 
 void SwitchEventController::onTriggerEnter2D(engine::Collider2D& other) {
-  if (getOn || !pressesSwitches(other)) return;
-  displayLimit = kSwitchHold;
-  getOn = true;
-  playClick(transform());
-  show(switchRenderer, switchSprite, 1);
+  if (!pressPlate(*this, other, getOn, displayLimit, switchRenderer, switchSprite)) return;
   show(panelRenderer, panelSprite, 1);
   if (!onSwitch) showLabel(true);
 }
@@ -217,20 +235,11 @@ void SubSwitchEventController::start() {
 }
 
 void SubSwitchEventController::lateUpdate() {
-  if (displayLimit > 0) {
-    displayLimit -= world().time().deltaTime;
-  } else if (getOn) {
-    getOn = false;
-    show(switchRenderer, switchSprite, 0);
-  }
+  releasePlate(world().time().deltaTime, getOn, displayLimit, switchRenderer, switchSprite);
 }
 
 void SubSwitchEventController::onTriggerEnter2D(engine::Collider2D& other) {
-  if (getOn || !pressesSwitches(other)) return;
-  displayLimit = kSwitchHold;
-  getOn = true;
-  playClick(transform());
-  show(switchRenderer, switchSprite, 1);
+  pressPlate(*this, other, getOn, displayLimit, switchRenderer, switchSprite);
 }
 
 void SubSwitchEventController::onTriggerStay2D(engine::Collider2D& other) {
