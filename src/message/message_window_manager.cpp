@@ -70,127 +70,99 @@ engine::GameObject* MessageWindowManager::create(const Template& t, const char* 
   return world().instantiateInactive(*t, parent);
 }
 
-void MessageWindowManager::openPlain(const Template& t, const char* field) {
-  if (engine::GameObject* w = create(t, field)) w->setActive(true);
-}
-
-void MessageWindowManager::notAvailable(const char* opener, const Template& t, const char* field) {
-  if (!t) {
-    engine::Log::error(gameObject()->path() + ": MessageWindowManager." + field + " (the template) is not set");
-    return;
+template <class C>
+C* MessageWindowManager::createWith(const Template& t, const char* field, const char* component) {
+  engine::GameObject* w = create(t, field);
+  if (!w) return nullptr;
+  auto* c = w->getComponent<C>();
+  if (!c) {
+    // A template without the window's component would never report: the scene would wait on it
+    // for good.
+    engine::Log::error(gameObject()->path() + ": MessageWindowManager." + field + " has no " + component);
+    world().destroy(w);
   }
-  engine::Log::warning(std::string("MessageWindowManager.") + opener + ": this window is not available yet");
+  return c;
 }
 
-// Windows that are configured before they are enabled open once their components exist.
-void MessageWindowManager::OpenMessageWindow(int faceID, const std::vector<std::string>& messages,
+bool MessageWindowManager::cannotOpen() {
+  SetReturnValue(1);
+  return false;
+}
+
+bool MessageWindowManager::openPlain(const Template& t, const char* field) {
+  engine::GameObject* w = create(t, field);
+  if (!w) return false;
+  w->setActive(true);
+  return true;
+}
+
+bool MessageWindowManager::notAvailable(const char* opener, const Template& t, const char* field) {
+  if (!t) engine::Log::error(gameObject()->path() + ": MessageWindowManager." + field + " (the template) is not set");
+  else engine::Log::warning(std::string("MessageWindowManager.") + opener + ": this window is not available yet");
+  return cannotOpen();
+}
+
+// ---- windows that are set up before they are enabled
+
+bool MessageWindowManager::OpenMessageWindow(int faceID, const std::vector<std::string>& messages,
                                              const std::vector<std::string>& choiceTexts,
                                              const std::string& quotaValue, bool setBackLog) {
-  engine::GameObject* w = create(messageCtrl, "messageCtrl");
-  if (!w) return;
-  auto* window = w->getComponent<MessageWindowController>();
-  if (!window) {
-    // A template without the window's component cannot show a message.
-    engine::Log::error(gameObject()->path() + ": MessageWindowManager.messageCtrl has no Message.MessageWindowController");
-    world().destroy(w);
-    return;
-  }
+  auto* window = createWith<MessageWindowController>(messageCtrl, "messageCtrl", "Message.MessageWindowController");
+  if (!window) return cannotOpen();
   window->SetText(faceID, messages, choiceTexts, quotaValue, setBackLog);
-  w->setActive(true);
+  window->gameObject()->setActive(true);
+  return true;
 }
+
 engine::GameObject* MessageWindowManager::OpenChoiceWindow(const std::vector<std::string>& choiceTexts) {
-  engine::GameObject* w = create(choiceCtrl, "choiceCtrl");
-  if (!w) return nullptr;
-  auto* window = w->getComponent<ChoiceWindowController>();
-  if (!window) {
-    engine::Log::error(gameObject()->path() + ": MessageWindowManager.choiceCtrl has no Message.ChoiceWindowController");
-    world().destroy(w);
-    return nullptr;
-  }
+  auto* window = createWith<ChoiceWindowController>(choiceCtrl, "choiceCtrl", "Message.ChoiceWindowController");
+  if (!window) return nullptr;
   window->SetText(choiceTexts);
-  w->setActive(true);
-  return w;
+  window->gameObject()->setActive(true);
+  return window->gameObject();
 }
-void MessageWindowManager::OpenDiceDisplay(int, const std::vector<std::string>&, int, bool) {
-  notAvailable("OpenDiceDisplay", diceDisplay, "diceDisplay");
+
+bool MessageWindowManager::OpenDiceDisplay(int, const std::vector<std::string>&, int, bool) {
+  return notAvailable("OpenDiceDisplay", diceDisplay, "diceDisplay");
 }
-void MessageWindowManager::OpenCountTimerDisplay(float timer) {
-  engine::GameObject* w = create(countTimerDisplay, "countTimerDisplay");
-  if (!w) return;
-  auto* display = w->getComponent<CountTimerDisplayController>();
-  if (!display) {
-    engine::Log::error(gameObject()->path() +
-                       ": MessageWindowManager.countTimerDisplay has no Message.CountTimerDisplayController");
-    world().destroy(w);
-    return;
-  }
+
+bool MessageWindowManager::OpenCountTimerDisplay(float timer) {
+  auto* display = createWith<CountTimerDisplayController>(countTimerDisplay, "countTimerDisplay",
+                                                          "Message.CountTimerDisplayController");
+  if (!display) return cannotOpen();
   display->timer = timer;
-  w->setActive(true);
+  display->gameObject()->setActive(true);
+  return true;
 }
+
 void MessageWindowManager::OpenFaderDisplay(float waitTimeValue, int joinedID) {
-  engine::GameObject* w = create(blackFader, "blackFader");
-  if (!w) return;
-  auto* fader = w->getComponent<BlackFaderController>();
-  if (!fader) {
-    engine::Log::error(gameObject()->path() + ": MessageWindowManager.blackFader has no Message.BlackFaderController");
-    world().destroy(w);
-    return;
-  }
+  auto* fader = createWith<BlackFaderController>(blackFader, "blackFader", "Message.BlackFaderController");
+  if (!fader) return;
   fader->SetTimeValue(waitTimeValue, joinedID);
-  w->setActive(true);
+  fader->gameObject()->setActive(true);
 }
-void MessageWindowManager::SetFishingWindow(int) { notAvailable("SetFishingWindow", fishingWindow, "fishingWindow"); }
-void MessageWindowManager::SetDialLockWindow(int) { notAvailable("SetDialLockWindow", dialLockWindow, "dialLockWindow"); }
-void MessageWindowManager::SetPasswordHintWindow(int imageID) {
-  engine::GameObject* w = create(passwordHintWindow, "passwordHintWindow");
-  if (!w) return;
-  auto* hint = w->getComponent<PasswordHintWindowController>();
-  if (!hint) {
-    engine::Log::error(gameObject()->path() +
-                       ": MessageWindowManager.passwordHintWindow has no Message.PasswordHintWindowController");
-    world().destroy(w);
-    return;
-  }
+
+bool MessageWindowManager::SetPasswordHintWindow(int imageID) {
+  auto* hint = createWith<PasswordHintWindowController>(passwordHintWindow, "passwordHintWindow",
+                                                        "Message.PasswordHintWindowController");
+  if (!hint) return cannotOpen();
   hint->SetImage(imageID);
-  w->setActive(true);
-}
-void MessageWindowManager::SetOperationBoard(int) { notAvailable("SetOperationBoard", operationBoard, "operationBoard"); }
-void MessageWindowManager::SetLogicPuzzle(int) { notAvailable("SetLogicPuzzle", logicPuzzle, "logicPuzzle"); }
-void MessageWindowManager::SetJewelWindow(int) { notAvailable("SetJewelWindow", jewelWindow, "jewelWindow"); }
-
-// Windows that take nothing from their opener.
-void MessageWindowManager::OpenCraneGameDisplay() { openPlain(craneGameWindow, "craneGameWindow"); }
-void MessageWindowManager::OpenFruitFallsDisplay() { openPlain(fruitFallsWindow, "fruitFallsWindow"); }
-void MessageWindowManager::OpenSortPuzzleDisplay() { openPlain(sortPuzzleWindow, "sortPuzzleWindow"); }
-void MessageWindowManager::OpenShuchusenDisplay() { openPlain(shuchusenDisplay, "shuchusenDisplay"); }
-void MessageWindowManager::SetLastBossOneWeekWindow() { openPlain(lastBossOneWeek, "lastBossOneWeek"); }
-void MessageWindowManager::SetFadeOutWindow() { openPlain(fadeOutWindow, "fadeOutWindow"); }
-void MessageWindowManager::SetFindTheDifference() { openPlain(findTheDifferenceWindow, "findTheDifferenceWindow"); }
-void MessageWindowManager::SetCookingWindow() { openPlain(cookingWindow, "cookingWindow"); }
-void MessageWindowManager::SetJewelPanelWindow() { openPlain(jewelPanelWindow, "jewelPanelWindow"); }
-
-void MessageWindowManager::OpenDataWindow() {
-  bgm("Save");
-  openPlain(dataDisplay, "dataDisplay");
+  hint->gameObject()->setActive(true);
+  return true;
 }
 
-void MessageWindowManager::SetGameOver() {
+bool MessageWindowManager::SetGameOver() {
   bgm("GameOver");
-  engine::GameObject* w = create(gameOver, "gameOver");
-  if (!w) return;
-  // Without its component the screen would never report and the scene would wait on it for good.
-  if (!w->getComponent<GameOverDisplayController>()) {
-    engine::Log::error(gameObject()->path() + ": MessageWindowManager.gameOver has no Message.GameOverDisplayController");
-    world().destroy(w);
-    return;
-  }
-  w->setActive(true);
+  auto* screen = createWith<GameOverDisplayController>(gameOver, "gameOver", "Message.GameOverDisplayController");
+  if (!screen) return cannotOpen();
+  screen->gameObject()->setActive(true);
+  return true;
 }
 
-void MessageWindowManager::SetSpecialWindow(int windowID) {
+bool MessageWindowManager::SetSpecialWindow(int windowID) {
   if (specialWindow.empty()) {
     engine::Log::error(gameObject()->path() + ": MessageWindowManager.specialWindow has no entries");
-    return;
+    return cannotOpen();
   }
   if (windowID < 0) {
     engine::Log::error("windowID < 0");
@@ -199,14 +171,59 @@ void MessageWindowManager::SetSpecialWindow(int windowID) {
     engine::Log::error("windowID >= specialWindow.Length");
     windowID = static_cast<int>(specialWindow.size()) - 1;
   }
-  openPlain(specialWindow[static_cast<std::size_t>(windowID)], "specialWindow");
+  auto* picture = createWith<SpecialWindowController>(specialWindow[static_cast<std::size_t>(windowID)],
+                                                      "specialWindow", "Message.SpecialWindowController");
+  if (!picture) return cannotOpen();
+  picture->gameObject()->setActive(true);
+  return true;
 }
 
-void MessageWindowManager::SetLastBossWindow() {
+bool MessageWindowManager::SetLastBossWindow() {
   bgm("Boss");
   isButtonOff = true;
   if (auto* input = controller()) input->HideButton(false);
-  openPlain(lastBoss, "lastBoss");
+  return notAvailable("SetLastBossWindow", lastBoss, "lastBoss");
+}
+
+// ---- windows whose games come later: until then they report 1 at once
+
+bool MessageWindowManager::OpenCraneGameDisplay() {
+  return notAvailable("OpenCraneGameDisplay", craneGameWindow, "craneGameWindow");
+}
+bool MessageWindowManager::OpenFruitFallsDisplay() {
+  return notAvailable("OpenFruitFallsDisplay", fruitFallsWindow, "fruitFallsWindow");
+}
+bool MessageWindowManager::OpenSortPuzzleDisplay() {
+  return notAvailable("OpenSortPuzzleDisplay", sortPuzzleWindow, "sortPuzzleWindow");
+}
+bool MessageWindowManager::SetLastBossOneWeekWindow() {
+  return notAvailable("SetLastBossOneWeekWindow", lastBossOneWeek, "lastBossOneWeek");
+}
+bool MessageWindowManager::SetFishingWindow(int) { return notAvailable("SetFishingWindow", fishingWindow, "fishingWindow"); }
+bool MessageWindowManager::SetDialLockWindow(int) {
+  return notAvailable("SetDialLockWindow", dialLockWindow, "dialLockWindow");
+}
+bool MessageWindowManager::SetFindTheDifference() {
+  return notAvailable("SetFindTheDifference", findTheDifferenceWindow, "findTheDifferenceWindow");
+}
+bool MessageWindowManager::SetOperationBoard(int) {
+  return notAvailable("SetOperationBoard", operationBoard, "operationBoard");
+}
+bool MessageWindowManager::SetCookingWindow() { return notAvailable("SetCookingWindow", cookingWindow, "cookingWindow"); }
+bool MessageWindowManager::SetLogicPuzzle(int) { return notAvailable("SetLogicPuzzle", logicPuzzle, "logicPuzzle"); }
+bool MessageWindowManager::SetJewelWindow(int) { return notAvailable("SetJewelWindow", jewelWindow, "jewelWindow"); }
+bool MessageWindowManager::SetJewelPanelWindow() {
+  return notAvailable("SetJewelPanelWindow", jewelPanelWindow, "jewelPanelWindow");
+}
+
+// ---- overlays and screens that do not report
+
+void MessageWindowManager::OpenShuchusenDisplay() { openPlain(shuchusenDisplay, "shuchusenDisplay"); }
+void MessageWindowManager::SetFadeOutWindow() { openPlain(fadeOutWindow, "fadeOutWindow"); }
+
+void MessageWindowManager::OpenDataWindow() {
+  bgm("Save");
+  openPlain(dataDisplay, "dataDisplay");
 }
 
 }  // namespace Message

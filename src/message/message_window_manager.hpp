@@ -68,32 +68,36 @@ class MessageWindowManager : public Game::SceneSingleton<MessageWindowManager> {
   void SetGetItemValue(int value);
 
   // ---- window openers
-  void OpenMessageWindow(int faceID, const std::vector<std::string>& messages,
+  // The windows that report (all but the choice window, the overlays and the save-data screen)
+  // answer whether the window is on screen. One that cannot be shown (no template, a template
+  // without its component, or a game that has not come yet) is logged and reports 1 at once, so
+  // the chain waiting on it goes on.
+  bool OpenMessageWindow(int faceID, const std::vector<std::string>& messages,
                          const std::vector<std::string>& choiceTexts, const std::string& quotaValue, bool setBackLog);
   // The new choice window, or null (and an error) when it cannot be made.
   engine::GameObject* OpenChoiceWindow(const std::vector<std::string>& choiceTexts);
-  void OpenDiceDisplay(int faceID, const std::vector<std::string>& messages, int quotaValue, bool autoThrow);
-  void OpenCraneGameDisplay();
-  void OpenFruitFallsDisplay();
-  void OpenSortPuzzleDisplay();
-  void OpenCountTimerDisplay(float timer);
+  bool OpenDiceDisplay(int faceID, const std::vector<std::string>& messages, int quotaValue, bool autoThrow);
+  bool OpenCraneGameDisplay();
+  bool OpenFruitFallsDisplay();
+  bool OpenSortPuzzleDisplay();
+  bool OpenCountTimerDisplay(float timer);
   void OpenShuchusenDisplay();
   void OpenFaderDisplay(float waitTimeValue, int joinedID);
   void OpenDataWindow();
-  void SetGameOver();
-  void SetSpecialWindow(int windowID);
-  void SetLastBossWindow();
-  void SetLastBossOneWeekWindow();
-  void SetFishingWindow(int stageId);
-  void SetDialLockWindow(int passId);
-  void SetPasswordHintWindow(int imageID);
+  bool SetGameOver();
+  bool SetSpecialWindow(int windowID);
+  bool SetLastBossWindow();
+  bool SetLastBossOneWeekWindow();
+  bool SetFishingWindow(int stageId);
+  bool SetDialLockWindow(int passId);
+  bool SetPasswordHintWindow(int imageID);
   void SetFadeOutWindow();
-  void SetFindTheDifference();
-  void SetOperationBoard(int id);
-  void SetCookingWindow();
-  void SetLogicPuzzle(int id);
-  void SetJewelWindow(int id);
-  void SetJewelPanelWindow();
+  bool SetFindTheDifference();
+  bool SetOperationBoard(int id);
+  bool SetCookingWindow();
+  bool SetLogicPuzzle(int id);
+  bool SetJewelWindow(int id);
+  bool SetJewelPanelWindow();
 
   void awake() override;
   void update() override;
@@ -102,10 +106,17 @@ class MessageWindowManager : public Game::SceneSingleton<MessageWindowManager> {
   // The instance of a template under the canvas, still disabled; null (and an error) when the
   // template is not set.
   engine::GameObject* create(const Template& t, const char* field);
-  // Opens a window whose own component has not come yet: it is not shown, and the log says so.
-  void notAvailable(const char* opener, const Template& t, const char* field);
+  // The instance, still disabled, when the template holds component C; otherwise null, an error,
+  // and the copy goes.
+  template <class C>
+  C* createWith(const Template& t, const char* field, const char* component);
+  // A reporting window that cannot be shown: reports 1 and answers false.
+  bool cannotOpen();
+  // Opens a window whose own game has not come yet: it is not shown, the log says so, and it
+  // reports 1.
+  bool notAvailable(const char* opener, const Template& t, const char* field);
   // A window that needs nothing passed to it: created and enabled.
-  void openPlain(const Template& t, const char* field);
+  bool openPlain(const Template& t, const char* field);
 };
 
 }  // namespace Message

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/audio_manager.hpp"
 #include "engine/core/fields.hpp"
 #include "input/input_manager.hpp"
@@ -19,7 +21,8 @@ class MessageManager : public testing_support::WorldFixture {
   MessageManager() {
     for (int i = 0; i < 3; ++i)
       dir.write("Windows/Picture" + std::to_string(i) + ".json",
-                R"({"objects": [{"name": "Picture)" + std::to_string(i) + R"(", "active": false}]})");
+                R"({"objects": [{"name": "Picture)" + std::to_string(i) +
+                    R"(", "active": false, "components": [{"type": "Message.SpecialWindowController"}]}]})");
     world().assets().setRoot(dir.path());
     manager = MessageWindowManager::GetInstance();
   }
@@ -85,6 +88,44 @@ TEST_F(MessageManager, AWindowTemplateMustHoldItsWindow) {
                              manager->gameObject()->path() + ": MessageWindowManager.choiceCtrl has no Message.ChoiceWindowController"));
   step();  // the refused copy goes at the end of the frame
   EXPECT_TRUE(openWindows().empty());
+}
+
+// A chain waits on a reporting window's report: one that cannot be shown reports 1 at once.
+TEST_F(MessageManager, AWindowThatCannotOpenReportsOne) {
+  dir.write("Windows/Empty.json", R"({"objects": [{"name": "Empty", "active": false}]})");
+  const auto empty = world().loadTemplate("Windows/Empty");
+  struct Case {
+    const char* what;
+    std::function<bool()> open;
+    std::string logged;  // the whole line
+  };
+  const std::string at = manager->gameObject()->path() + ": ";
+  const std::vector<Case> cases = {
+      {"no template", [&] { return manager->SetGameOver(); }, at + "MessageWindowManager.gameOver (the template) is not set"},
+      {"no component", [&] { manager->specialWindow = {empty}; return manager->SetSpecialWindow(0); },
+       at + "MessageWindowManager.specialWindow has no Message.SpecialWindowController"},
+      {"no entries", [&] { manager->specialWindow.clear(); return manager->SetSpecialWindow(0); },
+       at + "MessageWindowManager.specialWindow has no entries"},
+      {"a game still to come", [&] { manager->fishingWindow = empty; return manager->SetFishingWindow(1); },
+       "MessageWindowManager.SetFishingWindow: this window is not available yet"},
+      {"count timer without its component", [&] { manager->countTimerDisplay = empty; return manager->OpenCountTimerDisplay(90); },
+       at + "MessageWindowManager.countTimerDisplay has no Message.CountTimerDisplayController"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager->SetReturnValue(0);
+    EXPECT_FALSE(c.open());
+    EXPECT_EQ(manager->returnValue, 1);
+    EXPECT_TRUE(log().contains(c.logged));
+  }
+  step();
+  EXPECT_TRUE(openWindows().empty());
+  // A window that opens leaves the mailbox alone.
+  manager->SetReturnValue(0);
+  manager->specialWindow = {world().loadTemplate("Windows/Picture1")};
+  EXPECT_TRUE(manager->SetSpecialWindow(0));
+  EXPECT_EQ(manager->returnValue, 0);
+  EXPECT_THAT(openWindows(), testing::ElementsAre("Picture1"));
 }
 
 }  // namespace
