@@ -6,6 +6,7 @@
 #include "engine/render/camera.hpp"
 #include "input/input_manager.hpp"
 #include "message/choice_window_controller.hpp"
+#include "message/dice_window.hpp"
 #include "message/message_window_controller.hpp"
 #include "message/overlays.hpp"
 #include "message/report_windows.hpp"
@@ -122,8 +123,13 @@ engine::GameObject* MessageWindowManager::OpenChoiceWindow(const std::vector<std
   return window->gameObject();
 }
 
-bool MessageWindowManager::OpenDiceDisplay(int, const std::vector<std::string>&, int, bool) {
-  return notAvailable("OpenDiceDisplay", diceDisplay, "diceDisplay");
+bool MessageWindowManager::OpenDiceDisplay(int faceID, const std::vector<std::string>& messages, int quotaValue,
+                                           bool autoThrow) {
+  auto* window = createWith<DiceWindowController>(diceDisplay, "diceDisplay", "Message.DiceWindowController");
+  if (!window) return cannotOpen();
+  window->SetText(faceID, messages, quotaValue, autoThrow);
+  window->gameObject()->setActive(true);
+  return true;
 }
 
 bool MessageWindowManager::OpenCountTimerDisplay(float timer) {
