@@ -12,6 +12,13 @@ void EventStep::LogEnd(const engine::Component& step, const char* suffix) {
   engine::Log::debug(step.name() + "isStart" + suffix);
 }
 
+float EventStep::CheckedTime(const engine::Component& step, const char* field, float seconds) {
+  if (seconds >= 0) return seconds;
+  engine::Log::error(step.gameObject()->path() + ": " + field + " " + std::to_string(seconds) +
+                     " is negative; the step does not wait");
+  return 0;
+}
+
 void EventStep::HandOver(engine::Component& step, engine::GameObject* next, bool closeMessage,
                          const std::string& detail) {
   if (next) {

@@ -27,6 +27,9 @@ class EventStep {
   // message mode.
   static void HandOver(engine::Component& step, engine::GameObject* next, bool closeMessage,
                        const std::string& detail = "");
+  // A wait read from scene data: a negative one is a mistake, told with the object's path, and
+  // taken as none.
+  static float CheckedTime(const engine::Component& step, const char* field, float seconds);
   // The successor for a 1-based outcome; a missing or empty entry hands over to nothing.
   static void HandOverTo(engine::Component& step, const Successors& next, int outcome, bool closeMessage,
                          const std::string& detail = "");

@@ -1,5 +1,7 @@
 #include "events/staging_events.hpp"
 
+#include <algorithm>
+
 #include "audio/audio_manager.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
@@ -17,6 +19,7 @@ void PlayerMoveEventController::onEnable() {
 engine::Routine PlayerMoveEventController::Move() {
   co_await engine::nextFrame();
   EventStep::LogEnd(*this);
+  EventStep::CheckedTime(*this, "moveTime", moveTime);  // a negative time is an instant move
   Map::MapManager* map = Map::MapManager::GetInstance();
   if (moveType == moveTypes::lastSavePos) {
     // A hit ends here: the player and the whole line are put back at the save point.
@@ -47,7 +50,7 @@ void CameraEventController::onEnable() {
   Message::MessageWindowManager* message = Message::MessageWindowManager::GetInstance();
   if (shuchusen) message->OpenShuchusenDisplay();
   if (joined > 0 || fadein) {
-    message->OpenFaderDisplay(breakTime, joined);
+    message->OpenFaderDisplay(EventStep::CheckedTime(*this, "breakTime", breakTime), joined);
     if (joined > 0) {
       // The player and the new animal are drawn above the fader.
       Audio::AudioManager::GetInstance()->SePlay("Joined", 1, 0);
@@ -60,7 +63,7 @@ void CameraEventController::onEnable() {
 }
 
 engine::Routine CameraEventController::Wait() {
-  co_await engine::WaitSeconds{breakTime};
+  co_await engine::WaitSeconds{std::max(breakTime, 0.0f)};
   if (joined > 0) {
     Game::GameManager::GetInstance()->SetPlayerSorting(0);
     if (joinedAnimal) joinedAnimal->sortingOrder = 0;
@@ -78,7 +81,7 @@ engine::Routine PlayerAnimationEventController::Play() {
   EventStep::LogEnd(*this);
   if (animationName) Map::MapManager::GetInstance()->PlayerAnimation(*animationName, waitTime);
   else engine::Log::warning("AnimationNameがアタッチされていません");
-  co_await engine::WaitSeconds{waitTime};
+  co_await engine::WaitSeconds{EventStep::CheckedTime(*this, "waitTime", waitTime)};
   EventStep::HandOver(*this, eventCtrl.get(), false);
 }
 
@@ -100,7 +103,7 @@ void AnimationPlayEventController::onEnable() {
 
 engine::Routine AnimationPlayEventController::Wait() {
   co_await engine::nextFrame();
-  co_await engine::WaitSeconds{waitTime};
+  co_await engine::WaitSeconds{EventStep::CheckedTime(*this, "waitTime", waitTime)};
   EventStep::HandOver(*this, eventCtrl.get(), false);
 }
 
@@ -114,6 +117,7 @@ void MusicEventController::onEnable() {
   if (playBGMClip) audio->BgmPlay(playBGMClip.get());
   else if (!playBGMName.empty()) audio->BgmPlay(playBGMName);
   else audio->BgmStop(1);
+  EventStep::CheckedTime(*this, "waitTime", waitTime);  // a negative wait runs out at once
   isStart = true;
 }
 
@@ -149,7 +153,7 @@ void PlaysoundObjectEventController::update() {
 }
 
 engine::Routine PlaysoundObjectEventController::Wait() {
-  co_await engine::WaitSeconds{waitTime};
+  co_await engine::WaitSeconds{EventStep::CheckedTime(*this, "waitTime", waitTime)};
   if (!playSound && playSoundObject) playSoundObject->PauseSound();
   EventStep::HandOver(*this, eventController.get(), false);
 }
@@ -170,7 +174,7 @@ engine::Routine TimerEventController::Wait() {
   }
   if (audioClip) Audio::AudioManager::GetInstance()->SePlay(audioClip.get(), 1, 0);
   if (animalHidden) Map::MapManager::GetInstance()->HideAnimal();
-  co_await engine::WaitSeconds{breakTime};
+  co_await engine::WaitSeconds{EventStep::CheckedTime(*this, "breakTime", breakTime)};
   if (animalActive) Map::MapManager::GetInstance()->ActivateAnimal();
   EventStep::HandOver(*this, eventCtrl.get(), false);
 }

@@ -27,14 +27,6 @@ void setLabels(WindowLabels labels) {
   if (labels.attack) input->SetAttackButtonText(labelText(labels.attack));
 }
 
-// A negative wait in scene data is a mistake: told with the object, and no wait at all.
-float checkedTime(const engine::Component& step, const char* field, float seconds) {
-  if (seconds >= 0) return seconds;
-  engine::Log::error(step.gameObject()->path() + ": " + field + " " + std::to_string(seconds) +
-                     " is negative; the step does not wait");
-  return 0;
-}
-
 constexpr std::array<WindowLabels, 19> kLabels{{
     {"button36", ""},          // GameOver
     {"button36", ""},          // WorldMap
@@ -129,7 +121,7 @@ void SpecialWindowEventController::onEnable() {
     engine::Log::error(gameObject()->path() + ": the " + windowName(SpecialWindowType) +
                        " window did not open; the step goes on");
   setLabels(LabelsOf(SpecialWindowType));
-  startRoutine(Wait(checkedTime(*this, "breakTime", breakTime)));
+  startRoutine(Wait(EventStep::CheckedTime(*this, "breakTime", breakTime)));
 }
 
 engine::Routine SpecialWindowEventController::Wait(float seconds) {

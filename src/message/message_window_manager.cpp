@@ -51,6 +51,7 @@ void MessageWindowManager::SetReturnValue(int value) {
     engine::Log::error("ReturnValue = " + std::to_string(value));
     value = 0;
   }
+  if (value > 0) ++reportsMade_;
   returnValue = value;
 }
 

@@ -3,6 +3,7 @@
 // template under its canvas, and is the mailbox through which a window reports its outcome to
 // the event step that opened it (`returnValue`, then `getItemValue`; 0 means nothing reported).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ class MessageWindowManager : public Game::SceneSingleton<MessageWindowManager> {
   void CloseMessage();
   void SetReturnValue(int value);
   void SetGetItemValue(int value);
+  // How many reports (values above 0) have been made. A window that must stand down once anyone
+  // else reports compares it, because a step may take a report in the same frame it came.
+  [[nodiscard]] std::uint64_t reportsMade() const { return reportsMade_; }
 
   // ---- window openers
   // The windows that report (all but the choice window, the overlays and the save-data screen)
@@ -117,6 +121,8 @@ class MessageWindowManager : public Game::SceneSingleton<MessageWindowManager> {
   bool notAvailable(const char* opener, const Template& t, const char* field);
   // A window that needs nothing passed to it: created and enabled.
   bool openPlain(const Template& t, const char* field);
+
+  std::uint64_t reportsMade_ = 0;
 };
 
 }  // namespace Message

@@ -63,12 +63,19 @@ void CountTimerDisplayController::draw() {
   if (timeNumber) timeNumber->CreateNum(timer * 10);
 }
 
-void CountTimerDisplayController::onEnable() { draw(); }
+void CountTimerDisplayController::onEnable() {
+  if (auto* message = MessageWindowManager::GetInstance()) reportsAtStart_ = message->reportsMade();
+  draw();
+}
+
+bool CountTimerDisplayController::someoneReported() const {
+  auto* message = MessageWindowManager::GetInstance();
+  return message && (message->returnValue > 0 || message->reportsMade() != reportsAtStart_);
+}
 
 void CountTimerDisplayController::update() {
-  auto* message = MessageWindowManager::GetInstance();
-  // Any report ends the count: the scene has moved on without it.
-  if (message && message->returnValue > 0) {
+  // Any report ends the count, even one already taken: the scene has moved on without it.
+  if (someoneReported()) {
     world().destroy(gameObject());
     return;
   }
@@ -90,8 +97,7 @@ engine::Routine CountTimerDisplayController::WaitFadeOut() {
   if (auto* message = MessageWindowManager::GetInstance()) message->SetFadeOutWindow();
   co_await engine::WaitSeconds{1.0f};
   // Only when nothing else has reported, so the timer never overwrites another outcome.
-  if (auto* message = MessageWindowManager::GetInstance(); message && message->returnValue <= 0)
-    message->SetReturnValue(1);
+  if (!someoneReported()) MessageWindowManager::GetInstance()->SetReturnValue(1);
   world().destroy(gameObject());
 }
 

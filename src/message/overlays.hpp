@@ -3,6 +3,8 @@
 // (with the half-dark joining variant), the fade-out curtain, the focus lines and the count-down
 // timer. Each is a fresh instance that removes itself when its time is up.
 
+#include <cstdint>
+
 #include "dialog/selection_widgets.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/routine.hpp"
@@ -87,7 +89,10 @@ class CountTimerDisplayController : public engine::Component {
 
  private:
   void draw();
+  [[nodiscard]] bool someoneReported() const;
   engine::Routine WaitFadeOut();
+
+  std::uint64_t reportsAtStart_ = 0;
 };
 
 }  // namespace Message

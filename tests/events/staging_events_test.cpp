@@ -440,6 +440,31 @@ TEST_F(Staging, TwoStepsHandOverAndAMissingSuccessorLeavesTheSceneOpen) {
   EXPECT_TRUE(followersShown());
 }
 
+TEST_F(Staging, ANegativeTimeIsToldAndTheStepGoesOnAtOnce) {
+  auto* look = stepObject<CameraEventController>("Look");
+  look->breakTime = -1;
+  look->fadein = true;
+  auto* pose = stepObject<PlayerAnimationEventController>("Pose");
+  pose->waitTime = -1;
+  auto* anim = stepObject<AnimationPlayEventController>("Anim");
+  anim->waitTime = -1;
+  auto* tune = stepObject<MusicEventController>("Tune");
+  tune->waitTime = -1;
+  auto* pause = stepObject<TimerEventController>("Pause");
+  pause->breakTime = -1;
+  const std::pair<engine::Component*, const char*> cases[] = {
+      {look, "Look: breakTime"}, {pose, "Pose: waitTime"}, {anim, "Anim: waitTime"},
+      {tune, "Tune: waitTime"},  {pause, "Pause: breakTime"},
+  };
+  for (const auto& [s, line] : cases) {
+    SCOPED_TRACE(line);
+    message().OpenMessage();
+    enable(*s);
+    EXPECT_LE(framesToEnd(*s, 10), 3);
+    EXPECT_TRUE(logged(engine::LogLevel::Error, std::string(line) + " -1.000000 is negative"));
+  }
+}
+
 class StagingScene : public testing_support::WorldFixture {
  protected:
   testing_support::TempDir dir;

@@ -161,10 +161,13 @@ TEST_F(Overlays, TheCountTimerCountsDownAndReportsOnceOnlyWhenNothingElseHas) {
     int reportAt;  // frame before which another window reports 2; 0: none
     int expected;  // the report left in the mailbox
     bool runsOut;  // the music fades and the curtain opens
+    bool taken = false;  // a step takes the other report within the frame it came
   } cases[] = {
       {"nothing else reports", 0, 1, true},
       {"another window reports first", 30, 2, false},
       {"another window reports while the curtain runs", 150, 2, true},
+      {"another report is taken at once", 30, 0, false, true},
+      {"another report is taken at once while the curtain runs", 150, 0, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,7 +179,10 @@ TEST_F(Overlays, TheCountTimerCountsDownAndReportsOnceOnlyWhenNothingElseHas) {
     int reportedAt = -1, goneAt = -1;
     bool musicFading = false;
     for (int f = 1; f <= 260; ++f) {
-      if (f == c.reportAt) manager->SetReturnValue(2);
+      if (f == c.reportAt) {
+        manager->SetReturnValue(2);
+        if (c.taken) manager->SetReturnValue(0);
+      }
       step();
       musicFading = musicFading || audio->bgmStop;
       if (f == 60 && live<CountTimerDisplayController>()) {
