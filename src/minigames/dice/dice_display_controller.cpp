@@ -29,7 +29,10 @@ void DiceDisplayController::AutoStartSet(bool autoValue) {
   sixDice = !autoValue && game && game->itemID[kItemSixDice] > 0;
 }
 
-void DiceDisplayController::start() {
+// From the enable, so the bowl's second runs with the window's own (its text panel).
+void DiceDisplayController::onEnable() {
+  if (rotated_) return;
+  rotated_ = true;
   draw();
   startRoutine(BowlRotate());
 }

@@ -63,7 +63,7 @@ class DiceDisplayController : public engine::Component {
   // Before enabling. The six-sided dice only work for the player's own throw.
   void AutoStartSet(bool autoValue);
 
-  void start() override;
+  void onEnable() override;
   void update() override;
 
  private:
@@ -78,6 +78,7 @@ class DiceDisplayController : public engine::Component {
   std::array<float, kDice> rollLength_{};
   std::array<float, kDice> flipTime_{};
   int stillSum_ = -1;
+  bool rotated_ = false;
 };
 
 }  // namespace MiniGame
