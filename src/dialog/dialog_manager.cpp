@@ -1,6 +1,7 @@
 #include "dialog/dialog_manager.hpp"
 
 #include "audio/audio_manager.hpp"
+#include "dialog/joined_name_dialog.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/state_dump.hpp"
 
@@ -80,7 +81,20 @@ void DialogManager::webJumpDialogSet(const std::string&, const std::string&) {
 }
 void DialogManager::optionDialogSet(bool) { notAvailable("optionDialogSet", optionDialog, "optionDialog"); }
 void DialogManager::creditDialogSet(bool, bool) { notAvailable("creditDialogSet", creditDialog, "creditDialog"); }
-void DialogManager::joinedNameSet(int, float) { notAvailable("joinedNameSet", joinedName, "joinedName"); }
+
+// The plate of a new animal; it does not count as an open dialog (the scene goes on under it).
+void DialogManager::joinedNameSet(int joinedNameId, float destroyTimer) {
+  engine::GameObject* d = open(joinedName, "joinedName");
+  if (!d) return;
+  auto* plate = d->getComponent<JoinedNameDialog>();
+  if (!plate) {
+    engine::Log::error(gameObject()->path() + ": DialogManager.joinedName has no Dialog.JoinedNameDialog");
+    world().destroy(d);
+    return;
+  }
+  plate->SetName(joinedNameId, destroyTimer);
+  d->setActive(true);
+}
 
 void DialogManager::AllDialogDestroy() {
   engine::GameObject* o = gameObject();

@@ -12,6 +12,7 @@
 
 #include "audio/audio_manager.hpp"
 #include "dialog/dialog_manager.hpp"
+#include "dialog/joined_name_dialog.hpp"
 #include "engine/render/ui/image.hpp"
 #include "message/message_window_manager.hpp"
 #include "message/overlays.hpp"
@@ -89,13 +90,18 @@ class Overlays : public testing_support::WorldFixture {
 };
 
 TEST_F(Overlays, TheFaderRunsItsPhasesAndAJoiningOneStaysHalfDarkThenGoesAtOnce) {
-  // The name plate is not built yet: its warning shows that the fader asked for it.
-  Dialog::DialogManager::GetInstance()->joinedName = world().loadTemplate("Templates/Windows/Shuchusen");
-  const char* namePlate = "DialogManager.joinedNameSet: this dialog is not available yet";
+  // A joining fader shows the animal's name plate for its own time.
+  Dialog::DialogManager::GetInstance()->joinedName = world().loadTemplate("Templates/Dialogs/JoinedName");
+  auto plate = [&]() -> std::string {
+    for (auto* p : world().findObjectsOfType<Dialog::JoinedNameDialog>())
+      if (!p->gameObject()->destroyRequested()) return p->JoinedText->text;
+    return "";
+  };
   struct Check {
     int frame;
     float alpha;  // < 0: the fader is gone
     bool effect = false;
+    std::string plate = "";  // the name plate's text; empty: none
   };
   struct Case {
     float wait;
@@ -107,21 +113,22 @@ TEST_F(Overlays, TheFaderRunsItsPhasesAndAJoiningOneStaysHalfDarkThenGoesAtOnce)
       // Less than the fade-in: no hold at all.
       {0.5f, 0, {{30, 0.5f}, {62, 1}, {92, 0.5f}, {126, -1}}},
       // Joining: half dark, the effect on, gone after 3 s without fading.
-      {3, 12, {{20, 0.333f, true}, {30, 0.5f, true}, {120, 0.5f, true}, {177, 0.5f, true}, {184, -1}}},
+      {3, 12, {{20, 0.333f, true, "Stella joined the parade!"}, {30, 0.5f, true, "Stella joined the parade!"},
+               {120, 0.5f, true, "Stella joined the parade!"}, {177, 0.5f, true, "Stella joined the parade!"},
+               {179, 0.5f, true, "Stella joined the parade!"}, {180, 0.5f, true}, {184, -1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "wait " << c.wait << " joined " << c.joinedID);
-    std::size_t plates = log().count(namePlate);
     manager->OpenFaderDisplay(c.wait, c.joinedID);
     auto* fader = live<BlackFaderController>();
     ASSERT_NE(fader, nullptr);
     EXPECT_EQ(fader->joined, c.joinedID > 0);
-    EXPECT_EQ(log().count(namePlate), plates + (c.joinedID > 0 ? 1 : 0));
     int at = 0;
     for (const Check& k : c.checks) {
       step(k.frame - at);
       at = k.frame;
       fader = live<BlackFaderController>();
+      EXPECT_EQ(plate(), k.plate) << "frame " << k.frame;
       if (k.alpha < 0) {
         EXPECT_EQ(fader, nullptr) << "frame " << k.frame;
         continue;
