@@ -43,6 +43,7 @@ class DiceWindow : public testing_support::WorldFixture {
     manager = MessageWindowManager::GetInstance();
     manager->diceDisplay = world().loadTemplate("Templates/Windows/DiceWindow");
     tick();
+    log().clear();  // the start-up lines (a test world has no preference store)
   }
 
   void tick(bool select = false) {

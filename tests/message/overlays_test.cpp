@@ -14,6 +14,7 @@
 #include "dialog/dialog_manager.hpp"
 #include "dialog/joined_name_dialog.hpp"
 #include "engine/render/ui/image.hpp"
+#include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "message/overlays.hpp"
 #include "world_fixture.hpp"
@@ -92,6 +93,8 @@ class Overlays : public testing_support::WorldFixture {
 TEST_F(Overlays, TheFaderRunsItsPhasesAndAJoiningOneStaysHalfDarkThenGoesAtOnce) {
   // A joining fader shows the animal's name plate for its own time.
   Dialog::DialogManager::GetInstance()->joinedName = world().loadTemplate("Templates/Dialogs/JoinedName");
+  Game::GameManager::GetInstance();  // the plate reads the language
+  log().clear();                     // and a test world has no preference store to say so
   auto plate = [&]() -> std::string {
     for (auto* p : world().findObjectsOfType<Dialog::JoinedNameDialog>())
       if (!p->gameObject()->destroyRequested()) return p->JoinedText->text;
