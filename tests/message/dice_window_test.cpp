@@ -224,9 +224,10 @@ TEST_F(DiceWindow, APlayerThrowWaitsForTheSelectReleaseAndSpinsFasterWhileItIsHe
   EXPECT_EQ(held, 20);      // every 0.04 s, that is every third frame
   tick(false);
   EXPECT_TRUE(b->thrown) << "the release throws";
-  ticks(200);
+  // Until the throw is over, and not a frame more: the bowl goes with the window a second later.
+  for (int i = 0; i < 200 && !b->end; ++i) tick(false);
   ASSERT_TRUE(b->end);
-  const int sum = b->diceValue;  // the bowl goes with the window
+  const int sum = b->diceValue;
   ticks(61);
   EXPECT_EQ(manager->returnValue, sum);
   EXPECT_EQ(window(), nullptr);
