@@ -1,12 +1,14 @@
-// The three regions past the meadow, each played end to end through the headless runner from a
-// save at its way in (assets/Scenes/Scripts/<Region>.input): the opening scene runs, the region's
-// doors, fights and triggers set their flags, its acorns are taken, its animals join the line, a
-// hit sends the player back to the save and play goes on, and nothing is logged as an error or a
-// warning.
+// The regions past the meadow, each played end to end through the headless runner from a save at
+// its way in (assets/Scenes/Scripts/<Region>.input): the staged opening and its talk run, the
+// region's doors, fights, games and triggers set their flags, its acorns and prizes are taken, its
+// animals join the line under the joining fader, a hit sends the player back to the save and play
+// goes on, and nothing is logged as an error or a warning. Then the meadow's prologue: a new game
+// plays it once, a continue does not.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -26,18 +28,20 @@ struct RegionPlay {
   std::vector<std::pair<int, int>> items;  // item id, count at the end (item 5: the acorns)
   int hits = 0;                  // times the hit chain put the player back at the save
   int balls = 0;                 // thunder balls still on the field at the end, at least
+  std::vector<std::string> steps = {};  // log lines the play must show (steps that ran)
 };
 
 void PrintTo(const RegionPlay& play, std::ostream* os) { *os << play.script; }
 
-// A save as the game writes one: Biscuit joined in the meadow (flag 43, place 1), the player
-// standing at (x, y), English texts.
+// A save as the game writes one: the prologue seen (flag 60), Biscuit joined in the meadow (flag
+// 43, place 1), the player standing at (x, y), English texts.
 void writeSave(const std::filesystem::path& dir, float x, float y) {
   engine::PreferenceStore store(dir);
   store.setInt("ST", 1);
   store.setFloat("PSPX", x);
   store.setFloat("PSPY", y);
   store.setInt("F43", 1);
+  store.setInt("F60", 1);
   store.setInt("P1", 1);
   store.setInt("language", 2);
   ASSERT_TRUE(store.flush());
@@ -93,22 +97,73 @@ TEST_P(FieldRegions, ThePlayThroughTheRegionEndsWithItsFlagsAndItsAnimalsInTheLi
   for (const auto& o : dump["objects"])
     if (o == "ThunderField/ThunderBall") ++balls;
   EXPECT_GE(balls, play.balls) << "thunder balls thrown";
+  std::vector<std::string> lines;
+  for (const auto& l : dump["log"]) lines.push_back(l["text"]);
+  EXPECT_THAT(lines, testing::IsSupersetOf(play.steps));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Plays, FieldRegions,
     testing::Values(
-        // the mouse's opening scene; Clover joins; the three of them open door 1; the sofa pushed
+        // the staged opening (music, fade, the camera to door 1 and back) and the mouse's scene;
+        // Clover joins under the joining fader; the three of them open door 1; the sofa pushed
         // onto plate A with the player beside it opens door 2; acorn 0; Pudding joins
-        RegionPlay{"SwitchHouse", 1000, -16, 1850, {44, 45, 46, 47}, {1, 2, 3}, {0}, {{5, 1}}, 0, 0},
+        RegionPlay{"SwitchHouse", 1000, -16, 2440, {44, 45, 46, 47}, {1, 2, 3}, {0}, {{5, 1}}, 0, 0},
         // the sheep's opening scene; along the north edge past the clouds' balls (thrown and
         // still fading at the end, none hits) to Pebble in the northern nook and Maple at the far
         // end; acorns 1 and 2
-        RegionPlay{"ThunderField", -1000, -16, 1230, {50, 51, 52}, {1, 4, 5}, {1, 2}, {{5, 2}}, 0, 2},
+        RegionPlay{"ThunderField", -1000, -16, 1830, {50, 51, 52}, {1, 4, 5}, {1, 2}, {{5, 2}}, 0, 2},
         // the fox's opening scene with the water; Cocoa joins; one splash calms the guard (the old
         // key, item 6); the walker's touch is a hit (back to the save); a splash calms the walker;
         // the puff ends at a touch and Button joins; acorns 3, 4, 5; the old tree
-        RegionPlay{"Forest", 0, -560, 2720, {55, 56, 57, 58, 59}, {1, 6, 7}, {3, 4, 5}, {{5, 3}, {6, 1}}, 1, 0}),
+        RegionPlay{"Forest", 0, -560, 3340, {55, 56, 57, 58, 59}, {1, 6, 7}, {3, 4, 5}, {{5, 3}, {6, 1}}, 1, 0},
+        // the raccoon's opening; rock against the monkey's scissors (seed 1) wins the marble (42);
+        // the raccoon throws first and its total becomes the player's score to beat; the player's
+        // higher throw wins the ribbon (46)
+        RegionPlay{"Arcade", 0, 700, 1920, {61, 62, 63}, {1}, {}, {{42, 1}, {46, 1}}, 0, 0,
+                   {"RockVsScissorsEventstart", "KeeperRollisStart", "TurnEventstart", "PlayerRollisStart"}}),
     [](const testing::TestParamInfo<RegionPlay>& info) { return std::string(info.param.script); });
+
+// A new game stages the prologue once (flag 60) before the signpost's map, the board's save-data
+// screen and a save; the next start continues from that save without it.
+TEST(Prologue, ANewGamePlaysItOnceAndAContinueDoesNot) {
+  testing_support::TempDir dir;
+  const auto scripts = sim::defaultAssets() / "Scenes" / "Scripts";
+  sim::Options first;
+  first.assets = sim::defaultAssets();
+  first.scene = "GameScene";
+  first.frames = 960;
+  first.quiet = true;
+  first.input = scripts / "Prologue.input";
+  first.dataDir = dir.path() / "data";
+  first.dump = dir.path() / "first.json";
+  ASSERT_EQ(sim::run(first), 0);
+
+  auto lines = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    const auto dump = nlohmann::json::parse(in);
+    std::vector<std::string> out;
+    for (const auto& l : dump["log"]) {
+      EXPECT_NE(l["level"], "error") << l["text"];
+      EXPECT_NE(l["level"], "warning") << l["text"];
+      out.push_back(l["text"]);
+    }
+    EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false) << "every scene ended";
+    EXPECT_EQ(dump["state"]["GameManager"]["flagID"][60], true);
+    return out;
+  };
+  const auto played = lines(*first.dump);
+  EXPECT_EQ(std::count(played.begin(), played.end(), "Prologue Start"), 1);
+  EXPECT_THAT(played, testing::IsSupersetOf({"TalkisStart && message.returnValue > 0", "MapisStart", "ShowisStart", "SaveisStart"}))
+      << "the prologue's talk, the signpost's map, the board's screen and the save";
+
+  sim::Options again = first;
+  again.frames = 200;
+  again.input = scripts / "GameSceneContinue.input";
+  again.dump = dir.path() / "again.json";
+  ASSERT_EQ(sim::run(again), 0);
+  const auto continued = lines(*again.dump);
+  EXPECT_THAT(continued, testing::Not(testing::Contains("Prologue Start")));
+}
 
 }  // namespace

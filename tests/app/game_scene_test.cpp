@@ -31,12 +31,12 @@ TEST(GameScene, NewGameTalkSaveThenContinueAtTheSavePoint) {
   sim::Options first;
   first.assets = sim::defaultAssets();
   first.scene = "GameScene";
-  first.frames = 640;
+  first.frames = 1000;
   first.quiet = true;
   first.input = scripts / "GameScene.input";
   first.dataDir = dir.path() / "data";
   first.dump = dir.path() / "first.json";
-  first.screenshots = {{25, dir.path() / "title.png"}, {320, dir.path() / "talk.png"}};
+  first.screenshots = {{25, dir.path() / "title.png"}, {679, dir.path() / "talk.png"}};
   ASSERT_EQ(sim::run(first), 0);
 
   auto dump = readDump(*first.dump);

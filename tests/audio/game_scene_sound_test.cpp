@@ -95,6 +95,7 @@ TEST_F(GameSceneSound, ThePondIsHeardNearItWhileNoMusicPlays) {
   auto* game = Game::GameManager::GetInstance();
   game->isStart = true;
   game->bgmVolume = 0.8f;
+  game->FragSet(60, true);  // the prologue seen: its staged scene would hold message mode on
   Dialog::DialogManager::GetInstance()->isOpen = false;
   step();
   EXPECT_TRUE(audio->checkBGMPlay) << "the title's music is playing";

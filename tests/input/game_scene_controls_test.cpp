@@ -24,15 +24,23 @@ std::vector<std::string> logLines(const std::filesystem::path& dumpFile) {
 
 // Screen positions are the runner's: 667×375, origin at the bottom left, y up; the canvas centre
 // is (333.5, 187.5) and the buttons sit at anchored (302, 156) and (256, 156).
-constexpr const char* kClicks = R"(# a new game, then the option button, then the back-log button
+constexpr const char* kClicks = R"(# a new game and its prologue's two pages, then the option button, then the back-log button
 20 axis Move 1 0
 22 axis Move 0 0
 30 press Check
 31 release Check
-130 mouse down 635 343
-131 mouse up 635 343
-150 mouse down 589 343
-151 mouse up 589 343
+400 press Run
+401 release Run
+405 press Check
+406 release Check
+430 press Run
+431 release Run
+435 press Check
+436 release Check
+480 mouse down 635 343
+481 mouse up 635 343
+500 mouse down 589 343
+501 mouse up 589 343
 )";
 
 TEST(GameSceneControls, TheOptionAndBackLogButtonsReachTheManager) {
@@ -40,7 +48,7 @@ TEST(GameSceneControls, TheOptionAndBackLogButtonsReachTheManager) {
   sim::Options o;
   o.assets = sim::defaultAssets();
   o.scene = "GameScene";
-  o.frames = 170;
+  o.frames = 520;
   o.quiet = true;
   o.input = dir.write("clicks.input", kClicks);
   o.dataDir = dir.path() / "data";
