@@ -77,6 +77,10 @@ int Input::padCount() const {
 bool Input::padConnected(int pad) const { return validPad(pad) && pads_[pad].connected; }
 int Input::padInUse() const { return padInUse_; }
 bool Input::padHasRumble(int pad) const { return padConnected(pad) && pads_[pad].hasRumble; }
+PadFamily Input::padFamily(int pad) const { return padConnected(pad) ? pads_[pad].family : PadFamily::Xbox; }
+void Input::setPadFamily(int pad, PadFamily family) {
+  if (padConnected(pad)) pads_[pad].family = family;
+}
 bool Input::anyPadHasRumble() const {
   return std::any_of(pads_.begin(), pads_.end(), [](const Pad& p) { return p.connected && p.hasRumble; });
 }
@@ -270,6 +274,7 @@ void Input::setPadConnected(int pad, bool connected, bool hasRumble) {
     p.triggers = {};
     p.connected = false;
     p.hasRumble = false;
+    p.family = PadFamily::Xbox;
     if (padInUse_ == pad) {
       padInUse_ = -1;
       for (int i = 0; i < kMaxPads; ++i)

@@ -41,6 +41,10 @@ struct ActionState {
 // Pads are kept in slots 0 … kMaxPads-1; the backend picks the slot.
 inline constexpr int kMaxPads = 8;
 
+// The face-button family of a pad, for button prompts: the same positions carry A/B/X/Y,
+// Cross/Circle/Square/Triangle or the Nintendo letters (B/A/Y/X by position).
+enum class PadFamily { Xbox, PlayStation, Nintendo };
+
 class Input {
  public:
   Input();  // starts with the built-in default bindings and a 667×375 screen
@@ -75,6 +79,8 @@ class Input {
   [[nodiscard]] int padInUse() const;
   [[nodiscard]] bool padHasRumble(int pad) const;
   [[nodiscard]] bool anyPadHasRumble() const;
+  // The family of a connected pad (Xbox when the backend does not know, or for no pad).
+  [[nodiscard]] PadFamily padFamily(int pad) const;
   // Asks the backend to rumble a pad; low/high 0 … 1, seconds > 0. False if it cannot.
   bool rumble(int pad, float low, float high, float seconds);
 
@@ -108,6 +114,7 @@ class Input {
   void setPadTrigger(int pad, int trigger, float value);  // 0 left, 1 right; 0 … 1
   // Connecting an unconnected slot starts it idle; disconnecting releases all its controls.
   void setPadConnected(int pad, bool connected, bool hasRumble = false);
+  void setPadFamily(int pad, PadFamily family);  // a connected pad's; reset when it goes
   void setScreenSize(Vector2 pixels);
   // A control that only scripts and tests hold: it feeds `value` into the action like one more
   // binding (a button action counts it as held from 0.5). Zero releases it.
@@ -133,6 +140,7 @@ class Input {
   struct Pad {
     bool connected = false;
     bool hasRumble = false;
+    PadFamily family = PadFamily::Xbox;
     std::array<ButtonState, kPadButtonCount> buttons{};
     std::array<Vector2, 2> sticks{};
     std::array<float, 2> triggers{};

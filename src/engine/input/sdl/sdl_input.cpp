@@ -100,6 +100,23 @@ int padNumber(Uint8 sdlButton) {
 
 float stickAxis(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
 
+// Prompts only tell three families apart; every other pad draws as an Xbox one.
+PadFamily familyOf(SDL_GameControllerType type) {
+  switch (type) {
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5: return PadFamily::PlayStation;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+#endif
+      return PadFamily::Nintendo;
+    default: return PadFamily::Xbox;
+  }
+}
+
 }  // namespace
 
 SdlInput::SdlInput(Input& input) : input_(input), queue_(std::make_unique<EventQueue>()) {
@@ -218,6 +235,7 @@ void SdlInput::addController(int deviceIndex) {
   bool rumble = SDL_GameControllerHasRumble(c) == SDL_TRUE;
   const char* name = SDL_GameControllerName(c);
   input_.setPadConnected(slot, true, rumble);
+  input_.setPadFamily(slot, familyOf(SDL_GameControllerGetType(c)));
   Log::info("game pad " + std::to_string(slot) + " connected: " + (name ? name : "unnamed") +
             (rumble ? " (rumble)" : ""));
 }
