@@ -37,6 +37,8 @@ class ReportWindows : public testing_support::WorldFixture {
     manager->passwordHintWindow = world().loadTemplate("Templates/Windows/PasswordHint");
     manager->OpenMessage();
     tick();
+    // The world's own start-up lines (no preference store here) are not the windows' business.
+    log().clear();
   }
 
   void tick(bool select = false) {
