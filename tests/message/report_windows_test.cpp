@@ -11,6 +11,7 @@
 #include "dialog/dialog_manager.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/ui/image.hpp"
+#include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "message/overlays.hpp"
 #include "message/report_windows.hpp"
@@ -37,7 +38,8 @@ class ReportWindows : public testing_support::WorldFixture {
     manager->passwordHintWindow = world().loadTemplate("Templates/Windows/PasswordHint");
     manager->OpenMessage();
     tick();
-    // The world's own start-up lines (no preference store here) are not the windows' business.
+    // The game state's start-up line (no preference store here) is not the windows' business.
+    Game::GameManager::GetInstance();
     log().clear();
   }
 
