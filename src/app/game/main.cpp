@@ -11,6 +11,7 @@
 
 #include "app/game/game_options.hpp"
 #include "app/services.hpp"
+#include "debug/debug_display.hpp"
 #include "engine/audio/sdl/sdl_mixer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
     input.setWindow(shell->window());
     world.addSystem(&input);
     shell->addEventHandler([&input](const SDL_Event& e) { input.handleEvent(e); });
+    // F12 saves the picture of the frame drawn next, once that frame is on screen.
+    bool screenshotAsked = false;
+    shell->addEventHandler([&screenshotAsked](const SDL_Event& e) {
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) screenshotAsked = true;
+    });
 
     auto render = std::make_unique<engine::RenderSystem>(world, shell->createBackend());
     systemDevice->setCapture([&render](const std::filesystem::path& file) {
@@ -119,6 +125,10 @@ int main(int argc, char** argv) {
               std::chrono::steady_clock::now() - started);
           engine::Log::debug("pawparade: first frame shown " + std::to_string(ms.count()) +
                              " ms after start");
+        }
+        if (screenshotAsked) {
+          screenshotAsked = false;
+          Debug::ScreenShotGenerator::Capture(world);
         }
         for (const auto& s : options->screenshots) {
           if (s.frame != frame) continue;
