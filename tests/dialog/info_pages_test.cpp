@@ -224,8 +224,23 @@ TEST_F(InfoPages, TheFaceWindowScrollsByTheArrowsAndTheWheelWithinItsRange) {
   input.endEvents();
   step();
   EXPECT_FLOAT_EQ(pool.localPosition().y, start + 280);
+  // A drag: the list follows the pointer from the frame after the press, on a screen twice the
+  // canvas's size as well.
+  input.setScreenSize({1334, 750});
+  auto pointer = [&](bool down, float y) {
+    input.beginFrame();
+    input.setMousePosition({600, y});
+    input.setMouseButton(0, down);
+    input.endEvents();
+    step();
+  };
+  pointer(true, 300);
+  pointer(true, 360);
+  pointer(true, 400);
+  EXPECT_FLOAT_EQ(pool.localPosition().y, start + 280 + 50);
+  pointer(false, 400);
   face->ScrollWindow(1e9f);
-  EXPECT_FLOAT_EQ(pool.localPosition().y, start + 2400 + input.screenSize().y);
+  EXPECT_FLOAT_EQ(pool.localPosition().y, start + 2400 + 750);
 }
 
 TEST_F(InfoPages, TheBackLogListsOldestToNewestWithTheTextsAsTheTableHasThem) {
