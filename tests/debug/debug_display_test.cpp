@@ -210,8 +210,11 @@ class Glyphs : public DebugAids {
     }
     return world().instantiate(*t)->getComponent<Dialog::ButtonAlphabetController>();
   }
+  // The frame of the art's sheet; every one must really be drawn.
   engine::Sprite* glyph(const std::string& frame) {
-    return world().assets().load<engine::Sprite>("Sprites/UI/ButtonGlyphs#" + frame);
+    engine::Sprite* s = world().assets().load<engine::Sprite>("Sprites/UI/ButtonGlyphs#" + frame);
+    EXPECT_TRUE(s && !s->isPlaceholder()) << frame;
+    return s;
   }
   void usePad(engine::PadFamily family) {
     input.beginFrame();
@@ -259,7 +262,7 @@ TEST_F(Glyphs, EachButtonShowsTheGlyphOfTheDeviceInUse) {
     world().destroy(c->gameObject());
     step();
   }
-  EXPECT_FALSE(log().contains("placeholder"));
+  EXPECT_FALSE(mentioned("placeholder"));
 }
 
 TEST_F(Glyphs, ADeviceOutOfRangeIsToldAndChangesNothing) {
