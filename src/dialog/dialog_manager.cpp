@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.hpp"
 #include "dialog/joined_name_dialog.hpp"
+#include "dialog/option_dialog.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/state_dump.hpp"
 
@@ -79,7 +80,21 @@ void DialogManager::commonDialogSet(const std::string&) { notAvailable("commonDi
 void DialogManager::webJumpDialogSet(const std::string&, const std::string&) {
   notAvailable("webJumpDialogSet", webJumpDialog, "webJumpDialog");
 }
-void DialogManager::optionDialogSet(bool) { notAvailable("optionDialogSet", optionDialog, "optionDialog"); }
+// openOption is set only once the dialog is really up: the title destroys itself on it.
+void DialogManager::optionDialogSet(bool title) {
+  engine::GameObject* d = open(optionDialog, "optionDialog");
+  if (!d) return;
+  auto* option = d->getComponent<OptionDialogController>();
+  if (!option) {
+    engine::Log::error(gameObject()->path() + ": DialogManager.optionDialog has no Dialog.OptionDialogController");
+    world().destroy(d);
+    return;
+  }
+  openOption = true;
+  isOpen = true;
+  option->SetTitleCheck(title);
+  d->setActive(true);
+}
 void DialogManager::creditDialogSet(bool, bool) { notAvailable("creditDialogSet", creditDialog, "creditDialog"); }
 
 // The plate of a new animal; it does not count as an open dialog (the scene goes on under it).
