@@ -167,11 +167,17 @@ void OptionDialogController::OnClickQuitYes() {
 
 void OptionDialogController::quitGame() {
   if (quitting_) return;
+  auto* device = world().service<engine::Device>();
+  if (!device) {
+    // Nothing can end the program: back to the list rather than a panel that never goes.
+    engine::Log::error(gameObject()->path() + ": no device service: the game cannot quit");
+    OnClickQuitNo();
+    return;
+  }
   quitting_ = true;
   // Changed volumes would be lost with the program: they are saved as closing would.
   Game::GameManager::GetInstance()->OptionSave();
-  if (auto* device = world().service<engine::Device>()) device->quit();
-  else engine::Log::error(gameObject()->path() + ": no device service: the game cannot quit");
+  device->quit();
 }
 
 std::string OptionDialogController::pageUrl(const std::string& path) const {
