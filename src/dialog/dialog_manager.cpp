@@ -1,12 +1,27 @@
 #include "dialog/dialog_manager.hpp"
 
 #include "audio/audio_manager.hpp"
+#include "dialog/info_pages.hpp"
 #include "dialog/joined_name_dialog.hpp"
 #include "dialog/option_dialog.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/state_dump.hpp"
 
 namespace Dialog {
+namespace {
+
+// The controller of a fresh dialog instance; without one the instance is removed and the error
+// names the template field, so nothing half-made is left on screen.
+template <class C>
+C* controllerOf(engine::GameObject* d, const engine::GameObject& manager, const char* field, const char* type) {
+  if (!d) return nullptr;
+  if (auto* c = d->getComponent<C>()) return c;
+  engine::Log::error(manager.path() + ": DialogManager." + field + " has no " + type);
+  d->world().destroy(d);
+  return nullptr;
+}
+
+}  // namespace
 
 void DialogManager::awake() { survivor_ = DuplicateCheck(); }
 
@@ -41,29 +56,38 @@ void DialogManager::notAvailable(const char* opener, const engine::Ref<engine::T
 }
 
 // Dialogs whose opener passes nothing to them open from their template as they are.
-void DialogManager::itemDialogSet() {
-  if (auto* d = open(itemDialog, "itemDialog")) {
-    isOpen = true;
-    d->setActive(true);
-  }
+// The information pages answer whether they opened: a page turn that fails keeps its page up.
+bool DialogManager::itemDialogSet() {
+  auto* c = controllerOf<ItemDialogController>(open(itemDialog, "itemDialog"), *gameObject(), "itemDialog",
+                                               "Dialog.ItemDialogController");
+  if (!c) return false;
+  isOpen = true;
+  c->gameObject()->setActive(true);
+  return true;
 }
-void DialogManager::backLogDialogSet() {
-  if (auto* d = open(backLogDialog, "backLogDialog")) {
-    isOpen = true;
-    d->setActive(true);
-  }
+bool DialogManager::backLogDialogSet() {
+  auto* c = controllerOf<BackLogDialogController>(open(backLogDialog, "backLogDialog"), *gameObject(), "backLogDialog",
+                                                  "Dialog.BackLogDialogController");
+  if (!c) return false;
+  isOpen = true;
+  c->gameObject()->setActive(true);
+  return true;
 }
-void DialogManager::faceWindowSet() {
-  if (auto* d = open(faceWindow, "faceWindow")) {
-    isOpen = true;
-    d->setActive(true);
-  }
+bool DialogManager::faceWindowSet() {
+  auto* c = controllerOf<FaceWindowDialogController>(open(faceWindow, "faceWindow"), *gameObject(), "faceWindow",
+                                                     "Dialog.FaceWindowDialogController");
+  if (!c) return false;
+  isOpen = true;
+  c->gameObject()->setActive(true);
+  return true;
 }
-void DialogManager::checkFragWindowSet() {
-  if (auto* d = open(checkFragDialog, "checkFragDialog")) {
-    isOpen = true;
-    d->setActive(true);
-  }
+bool DialogManager::checkFragWindowSet() {
+  auto* c = controllerOf<CheckFlagDialog>(open(checkFragDialog, "checkFragDialog"), *gameObject(), "checkFragDialog",
+                                          "Dialog.CheckFlagDialog");
+  if (!c) return false;
+  isOpen = true;
+  c->gameObject()->setActive(true);
+  return true;
 }
 void DialogManager::completeDialogSet() {
   if (auto* d = open(completeDialog, "completeDialog")) {

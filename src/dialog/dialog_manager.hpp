@@ -41,11 +41,12 @@ class DialogManager : public Game::SceneSingleton<DialogManager> {
   void commonDialogSet(const std::string& messageKey);
   void webJumpDialogSet(const std::string& messageKey, const std::string& url);
   void optionDialogSet(bool title);
-  void itemDialogSet();
-  void backLogDialogSet();
+  // The information pages: false (and logged) when the page cannot open.
+  bool itemDialogSet();
+  bool backLogDialogSet();
   void creditDialogSet(bool ending, bool trueEnding);
-  void faceWindowSet();
-  void checkFragWindowSet();
+  bool faceWindowSet();
+  bool checkFragWindowSet();
   void completeDialogSet();
   void fadeOutSet();
   void joinedNameSet(int joinedNameId, float destroyTimer);
