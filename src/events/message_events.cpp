@@ -24,8 +24,9 @@ void showPrompt() {
 // error and the end of message mode.
 void finishWithOne(engine::Component& step, engine::GameObject* next) {
   if (next) {
-    next->setActive(true);
+    // Cleared first: a successor may report as it starts.
     message().SetReturnValue(0);
+    next->setActive(true);
   } else {
     engine::Log::error("引き継ぐイベントがnullです " + step.name());
     message().CloseMessage();
@@ -91,9 +92,10 @@ void MessageEventController::update() {
   if (eventCtrl.empty()) {
     message().CloseMessage();
   } else if (outcome <= static_cast<int>(eventCtrl.size()) && eventCtrl[static_cast<std::size_t>(outcome - 1)]) {
-    eventCtrl[static_cast<std::size_t>(outcome - 1)]->setActive(true);
-    // After a choice the message window clears the mailbox itself.
+    // Cleared first, since a successor may report as it starts; after a choice the message
+    // window clears the answer itself.
     if (!hasChoices) message().SetReturnValue(0);
+    eventCtrl[static_cast<std::size_t>(outcome - 1)]->setActive(true);
   } else {
     engine::Log::error("引き継ぐイベントがnullです " + name());
     message().CloseMessage();

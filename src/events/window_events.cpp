@@ -72,8 +72,9 @@ void BranchOnReport(engine::Component& step, const Successors& eventCtrl) {
   if (eventCtrl.empty()) {
     message.CloseMessage();
   } else if (report <= static_cast<int>(eventCtrl.size()) && eventCtrl[static_cast<std::size_t>(report - 1)]) {
-    eventCtrl[static_cast<std::size_t>(report - 1)]->setActive(true);
+    // Cleared first: a successor may report as it starts.
     message.SetReturnValue(0);
+    eventCtrl[static_cast<std::size_t>(report - 1)]->setActive(true);
   } else {
     engine::Log::error("引き継ぐイベントがnullです " + step.name());
     message.CloseMessage();
@@ -172,8 +173,8 @@ void DiceEventController::update() {
     quotaValue = kQuota;
   }
   if (index < eventCtrl.size() && eventCtrl[index]) {
-    eventCtrl[index]->setActive(true);
     message.SetReturnValue(0);
+    eventCtrl[index]->setActive(true);
   } else {
     engine::Log::error("引き継ぐイベントがnullです");
     message.CloseMessage();

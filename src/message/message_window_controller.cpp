@@ -138,7 +138,10 @@ void MessageWindowController::Close() {
 
 engine::Routine MessageWindowController::CloseWait() {
   if (auto* input = controller()) input->SetSelectButtonText("");
-  if (auto* mailbox = message()) choice_ = mailbox->OpenChoiceWindow(choiceTexts);
+  if (auto* mailbox = message()) {
+    reportsAtAsk_ = mailbox->reportsMade();
+    choice_ = mailbox->OpenChoiceWindow(choiceTexts);
+  }
   asked_ = static_cast<bool>(choice_);
   // The condition captures only `this`: GCC 12 destroys a co_await temporary's heap-held functor
   // twice, so anything larger lives in members.
@@ -151,7 +154,9 @@ engine::Routine MessageWindowController::CloseWait() {
     bool answered = asked_ && (!choice_ || choice_->destroyRequested());
     return answered && mailbox->returnValue <= 0;
   }};
-  if (auto* mailbox = message()) mailbox->SetReturnValue(0);
+  // Only the answer is ours to clear: the step it started may already have reported (a window
+  // that could not open reports at once), and that report is the step's.
+  if (auto* mailbox = message(); mailbox && mailbox->reportsMade() <= reportsAtAsk_ + 1) mailbox->SetReturnValue(0);
   world().destroy(gameObject());
 }
 

@@ -4,6 +4,7 @@
 // the message ends in a question, opens the choice window and stays until the answer was read.
 // It is opened only by MessageWindowManager::OpenMessageWindow, which calls SetText first.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ class MessageWindowController : public engine::Component {
   bool reportBeforeUpdates_ = false;  // returnValue was already positive in this frame's update
   engine::Ref<engine::GameObject> choice_;  // the choice window CloseWait opened
   bool asked_ = false;                      // it was opened
+  std::uint64_t reportsAtAsk_ = 0;          // the mailbox's report count when it was opened
 };
 
 }  // namespace Message

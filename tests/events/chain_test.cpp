@@ -293,3 +293,39 @@ TEST_F(Chain, EmptyAnswerKeysKeepTheAnswersInLineWithTheirSuccessors) {
 }
 
 }  // namespace
+
+// A window that cannot open reports 1 as its step starts, in the very frame the message before
+// it hands over: that report must reach the step, after an answer as after a plain message.
+TEST_F(Chain, AWindowReportingAsItsStepStartsStillLeadsOn) {
+  constexpr const char* kWindowScene = R"({"objects": [
+  {"name": "Managers", "components": [
+     {"type": "Message.MessageWindowManager", "fields": {
+        "messageCtrl": "Templates/Windows/MessageWindow", "choiceCtrl": "Templates/Windows/ChoiceWindow"}}]},
+  {"name": "Hen", "components": [{"type": "Events.AutoEventStarter", "fields": {"checkFlagNum": 50, "eventCtrl": "Hen/Ask"}}],
+   "children": [
+     {"name": "Ask", "active": false, "components": [
+        {"type": "Events.MessageEventController", "fields": {
+           "faceID": 3, "messagesKey": ["question"], "choiceTextsKey": ["yes", "no"], "eventCtrl": ["Hen/Crane", "Hen/Tell"]}}]},
+     {"name": "Tell", "active": false, "components": [
+        {"type": "Events.MessageEventController", "fields": {"faceID": 3, "messagesKey": ["hello"], "choiceTextsKey": [], "eventCtrl": ["Hen/Crane"]}}]},
+     {"name": "Crane", "active": false, "components": [
+        {"type": "Events.SpecialWindowEventController", "fields": {"SpecialWindowType": "CraneGame", "eventCtrl": ["Hen/Done"]}}]},
+     {"name": "Done", "active": false}]}]})";
+  for (int answer : {1, 2}) {
+    SCOPED_TRACE(answer);
+    load(kWindowScene);
+    typeOut();
+    press();
+    pick(answer);
+    if (answer == 2) {
+      for (int i = 0; i < 10 && !active("Hen/Tell"); ++i) tick();
+      ASSERT_TRUE(active("Hen/Tell"));
+      typeOut();
+      press();
+    }
+    for (int i = 0; i < 30 && !active("Hen/Done"); ++i) tick();
+    EXPECT_TRUE(active("Hen/Done"));
+    EXPECT_FALSE(active("Hen/Crane"));
+    EXPECT_EQ(message().returnValue, 0);
+  }
+}
