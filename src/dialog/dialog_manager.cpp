@@ -1,11 +1,16 @@
 #include "dialog/dialog_manager.hpp"
 
 #include "audio/audio_manager.hpp"
+#include "dialog/complete_dialog.hpp"
+#include "dialog/credit_dialog.hpp"
 #include "dialog/info_pages.hpp"
 #include "dialog/joined_name_dialog.hpp"
 #include "dialog/option_dialog.hpp"
+#include "dialog/small_dialogs.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/state_dump.hpp"
+#include "game/game_manager.hpp"
+#include "masterdata/master_data_manager.hpp"
 
 namespace Dialog {
 namespace {
@@ -90,19 +95,32 @@ bool DialogManager::checkFragWindowSet() {
   return true;
 }
 void DialogManager::completeDialogSet() {
-  if (auto* d = open(completeDialog, "completeDialog")) {
-    isOpen = true;
-    d->setActive(true);
-  }
+  auto* c = controllerOf<CompleteDialogController>(open(completeDialog, "completeDialog"), *gameObject(),
+                                                   "completeDialog", "Dialog.CompleteDialogController");
+  if (!c) return;
+  isOpen = true;
+  c->gameObject()->setActive(true);
 }
 void DialogManager::fadeOutSet() {
   if (auto* d = open(fadeOut, "fadeOut")) d->setActive(true);
 }
 
 // Dialogs that must be configured before they are enabled wait for their own components.
-void DialogManager::commonDialogSet(const std::string&) { notAvailable("commonDialogSet", commonDialog, "commonDialog"); }
-void DialogManager::webJumpDialogSet(const std::string&, const std::string&) {
-  notAvailable("webJumpDialogSet", webJumpDialog, "webJumpDialog");
+void DialogManager::commonDialogSet(const std::string& messageKey) {
+  auto* c = controllerOf<CommonDialogController>(open(commonDialog, "commonDialog"), *gameObject(), "commonDialog",
+                                                 "Dialog.CommonDialogController");
+  if (!c) return;
+  isOpen = true;
+  c->SetText(MasterData::GetText(messageKey));
+  c->gameObject()->setActive(true);
+}
+void DialogManager::webJumpDialogSet(const std::string& messageKey, const std::string& url) {
+  auto* c = controllerOf<WebJumpDialogController>(open(webJumpDialog, "webJumpDialog"), *gameObject(), "webJumpDialog",
+                                                  "Dialog.WebJumpDialogController");
+  if (!c) return;
+  isOpen = true;
+  c->SetText(MasterData::GetText(messageKey), url);
+  c->gameObject()->setActive(true);
 }
 // openOption is set only once the dialog is really up: the title destroys itself on it.
 void DialogManager::optionDialogSet(bool title) {
@@ -119,7 +137,25 @@ void DialogManager::optionDialogSet(bool title) {
   option->SetTitleCheck(title);
   d->setActive(true);
 }
-void DialogManager::creditDialogSet(bool, bool) { notAvailable("creditDialogSet", creditDialog, "creditDialog"); }
+// The flags are set only once the credits really open: a stuck openCredit would hold the option
+// dialog for credits that never come.
+void DialogManager::creditDialogSet(bool ending, bool trueEnding) {
+  auto* c = controllerOf<CreditDialogController>(open(creditDialog, "creditDialog"), *gameObject(), "creditDialog",
+                                                 "Dialog.CreditDialogController");
+  if (!c) return;
+  openCredit = true;
+  isOpen = true;
+  if (ending) {
+    c->SetEndingImage(trueEnding);
+    // animalCount() stops at 99 (animal 100 is counted apart), so the count alone would never
+    // give the true ending its music; the ending that asks for the true picture gets it too.
+    if (auto* audio = Audio::AudioManager::GetInstance()) {
+      const auto* game = Game::GameManager::GetInstance();
+      audio->BgmPlay(trueEnding || (game && game->animalCount() >= 100) ? "TrueEnding" : "Ending");
+    }
+  }
+  c->gameObject()->setActive(true);
+}
 
 // The plate of a new animal; it does not count as an open dialog (the scene goes on under it).
 void DialogManager::joinedNameSet(int joinedNameId, float destroyTimer) {
