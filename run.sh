@@ -35,16 +35,16 @@ if [ $# -gt 0 ]; then
   "$sim" --scene "$scene" --frames 120 --screenshot "120:$out/$scene.png" --dump "$out/$scene.json" "$@"
   echo "run.sh: the picture is $out/$scene.png; the state and log are in $out/$scene.json"
 elif [ "$scene" = GameScene ]; then
-  # Without a display, play the scripted first visit: a new game, a talk and a save, then a
-  # second start of the program that continues from the save.
+  # Without a display, play the scripted first visit: a new game with its opening scene, a talk
+  # and a save, then a second start of the program that continues from the save.
   rm -rf "$out/data"
   echo "run.sh: playing the scripted first visit in the headless runner (pictures in $out)."
-  "$sim" --scene GameScene --frames 640 --input "$scripts/GameScene.input" --data-dir "$out/data" \
-    --screenshot "19:$out/title.png" --screenshot "99:$out/field.png" --screenshot "329:$out/talk.png" \
-    --dump "$out/first.json"
+  "$sim" --scene GameScene --frames 1000 --input "$scripts/GameScene.input" --data-dir "$out/data" \
+    --screenshot "19:$out/title.png" --screenshot "100:$out/field.png" --screenshot "400:$out/prologue.png" \
+    --screenshot "679:$out/talk.png" --dump "$out/first.json"
   "$sim" --scene GameScene --frames 150 --input "$scripts/GameSceneContinue.input" --data-dir "$out/data" \
     --screenshot "140:$out/continued.png" --dump "$out/continued.json"
-  echo "run.sh: title.png, field.png, talk.png and continued.png are in $out; the state and log in its .json files"
+  echo "run.sh: title.png, field.png, prologue.png, talk.png and continued.png are in $out; the state and log in its .json files"
 elif [ "$scene" = TalkDemo ]; then
   # The bunny's conversation: her greeting, her question with "yes" chosen, the egg, and what
   # she says when asked again.
