@@ -93,6 +93,7 @@ TEST_P(FieldRegions, ThePlayThroughTheRegionEndsWithItsFlagsAndItsAnimalsInTheLi
   for (const auto& l : dump["log"])
     if (l["text"] == "BackToSaveEventstart") ++hits;
   EXPECT_EQ(hits, play.hits) << "hits that ran the chain back to the save";
+  EXPECT_EQ(game["gameOverNumber"], play.hits) << "each hit counts a game over";
   int balls = 0;
   for (const auto& o : dump["objects"])
     if (o == "ThunderField/ThunderBall") ++balls;
@@ -116,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the fox's opening scene with the water; Cocoa joins; one splash calms the guard (the old
         // key, item 6); the walker's touch is a hit (back to the save); a splash calms the walker;
         // the puff ends at a touch and Button joins; acorns 3, 4, 5; the old tree
-        RegionPlay{"Forest", 0, -560, 3340, {55, 56, 57, 58, 59}, {1, 6, 7}, {3, 4, 5}, {{5, 3}, {6, 1}}, 1, 0},
+        RegionPlay{"Forest", 0, -560, 3340, {55, 56, 57, 58, 59}, {1, 6, 7}, {3, 4, 5}, {{5, 3}, {6, 1}}, 1, 0,
+                   // the hit's game-over screen, and the tune back after it
+                   {"GameOverEventstart", "GameOverisStart", "MusicPlayEventstart"}},
         // the raccoon's opening; rock against the monkey's scissors (seed 1) wins the marble (42);
         // the raccoon throws first and its total becomes the player's score to beat; the player's
         // higher throw wins the ribbon (46)
