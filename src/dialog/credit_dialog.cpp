@@ -77,6 +77,8 @@ void CreditDialogController::SetEndingImage(bool trueValue) {
   if (trueEnding && trueEndingImage) {
     trueEndingImage->gameObject()->setActive(true);
     trueEndingImage->color = {1, 1, 1, 0};
+  } else if (trueEnding) {
+    engine::Log::error(gameObject()->path() + ": CreditDialogController.trueEndingImage is not set");
   }
   if (closeButton) closeButton->gameObject()->setActive(false);
 }
