@@ -147,11 +147,11 @@ void DialogManager::creditDialogSet(bool ending, bool trueEnding) {
   isOpen = true;
   if (ending) {
     c->SetEndingImage(trueEnding);
-    // animalCount() stops at 99 (animal 100 is counted apart), so the count alone would never
-    // give the true ending its music; the ending that asks for the true picture gets it too.
+    // The true ending's music with every animal; the ending that asks for the true picture gets
+    // it too.
     if (auto* audio = Audio::AudioManager::GetInstance()) {
       const auto* game = Game::GameManager::GetInstance();
-      audio->BgmPlay(trueEnding || (game && game->animalCount() >= 100) ? "TrueEnding" : "Ending");
+      audio->BgmPlay(trueEnding || (game && game->allAnimalsJoined()) ? "TrueEnding" : "Ending");
     }
   }
   c->gameObject()->setActive(true);

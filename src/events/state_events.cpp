@@ -78,8 +78,8 @@ void EndEventController::update() {
       game().FragSet(onFrag, true);
       Map::MapManager::GetInstance()->MapReload();
     }
-    if (game().animalCount() >= 100 && game().animalJoined(100) >= 1)
-      Dialog::DialogManager::GetInstance()->creditDialogSet(true, true);
+    // Gathering the last of every animal rolls the true ending.
+    if (game().allAnimalsJoined()) Dialog::DialogManager::GetInstance()->creditDialogSet(true, true);
   }
   gameObject()->setActive(false);
 }
@@ -89,7 +89,7 @@ void EndingEventController::onEnable() {
   clearLabels(true);
   if (onFrag > 0) game().FragSet(onFrag, true);
   game().DataSave(game().humanPos, false);
-  Dialog::DialogManager::GetInstance()->creditDialogSet(true, game().animalCount() >= 100);
+  Dialog::DialogManager::GetInstance()->creditDialogSet(true, game().allAnimalsJoined());
   isStart = true;
 }
 

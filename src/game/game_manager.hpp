@@ -101,6 +101,9 @@ class GameManager : public SceneSingleton<GameManager> {
   void JoinAnimal(int joinAnimalID);
   [[nodiscard]] int animalCount() const;
   [[nodiscard]] int animalJoined(int id) const;
+  // Every animal: the 99 that animalCount() counts and the special animal 100 besides. (The count
+  // alone stops at 99, so "100 animals" never held by it.)
+  [[nodiscard]] bool allAnimalsJoined() const { return animalCount() >= 99 && animalJoined(100) > 0; }
   void SetBacklog(const std::string& setMessage, int faceID);
   void SetStart(bool value) { isStart = value; }
   void SetStop(bool value) { isStop = value; }

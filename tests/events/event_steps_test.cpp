@@ -183,7 +183,36 @@ TEST_F(Steps, TheEndStepClosesTheSceneAndSetsItsFlag) {
   end->gameObject()->setActive(true);
   step();
   EXPECT_FALSE(message().isOpen);
-  EXPECT_FALSE(log().contains(engine::LogLevel::Warning, "DialogManager.creditDialogSet: this dialog is not available yet"));
+  const std::string credits = Dialog::DialogManager::GetInstance()->gameObject()->path() +
+                              ": DialogManager.creditDialog (the template) is not set";
+  EXPECT_FALSE(log().contains(engine::LogLevel::Error, credits));
+}
+
+// Every animal — the 99 counted and the special one — rolls the true ending at the next flag;
+// 98 and the special one, or all 99 without it, do not.
+TEST_F(Steps, TheEndStepRollsTheTrueEndingOnceEveryAnimalHasJoined) {
+  const std::string credits = Dialog::DialogManager::GetInstance()->gameObject()->path() +
+                              ": DialogManager.creditDialog (the template) is not set";
+  struct Case {
+    int counted;
+    bool special;
+    bool credits;
+  } cases[] = {{98, true, false}, {99, false, false}, {99, true, true}};
+  int flag = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.counted) + (c.special ? " and the special one" : ""));
+    game().animalID.fill(0);
+    for (int i = 1; i <= c.counted; ++i) game().JoinAnimal(i);
+    if (c.special) game().JoinAnimal(100);
+    EXPECT_EQ(game().allAnimalsJoined(), c.credits);
+    log().clear();
+    message().OpenMessage();
+    auto* end = stepObject<Events::EndEventController>("End" + std::to_string(flag));
+    end->onFrag = flag++;
+    end->gameObject()->setActive(true);
+    step();
+    EXPECT_EQ(log().contains(engine::LogLevel::Error, credits), c.credits);  // asked for (no template here)
+  }
 }
 
 TEST_F(Steps, TheFortuneNeverNamesAFlagAlreadySet) {
