@@ -170,3 +170,45 @@ TEST(Prologue, ANewGamePlaysItOnceAndAContinueDoesNot) {
 }
 
 }  // namespace
+
+// The owl's dream in the village: after the map, the owl offers the parade's end; "yes" rolls the
+// ending's credits with the statistics, and a press once they are typed closes them.
+TEST(OwlDream, TheEndingCreditsRollAndCloseBackToPlay) {
+  testing_support::TempDir dir;
+  {
+    engine::PreferenceStore store(dir.path() / "data");
+    for (const auto& [key, value] : {std::pair{"ST", 3}, {"F41", 1}, {"F43", 1}, {"F60", 1}, {"P1", 1}, {"language", 2}})
+      store.setInt(key, value);
+    store.setFloat("PSPX", -370);
+    store.setFloat("PSPY", 60);
+    ASSERT_TRUE(store.flush());
+  }
+  auto play = [&](int frames) {
+    sim::Options o;
+    o.assets = sim::defaultAssets();
+    o.scene = "GameScene";
+    o.frames = frames;
+    o.seed = 1;
+    o.quiet = true;
+    o.input = sim::defaultAssets() / "Scenes" / "Scripts" / "OwlDream.input";
+    o.dataDir = dir.path() / ("data" + std::to_string(frames));
+    std::filesystem::copy(dir.path() / "data", *o.dataDir, std::filesystem::copy_options::recursive);
+    o.dump = dir.path() / ("dump" + std::to_string(frames) + ".json");
+    EXPECT_EQ(sim::run(o), 0);
+    std::ifstream in(*o.dump);
+    return nlohmann::json::parse(in);
+  };
+  const auto rolling = play(1500);
+  EXPECT_EQ(rolling["state"]["DialogManager"]["openCredit"], true);
+  EXPECT_EQ(rolling["state"]["DialogManager"]["isOpen"], true);
+  std::vector<std::string> lines;
+  for (const auto& l : rolling["log"]) lines.push_back(l["text"]);
+  EXPECT_THAT(lines, testing::IsSupersetOf({"DreamEventstart", "EndingEventstart"}));
+
+  const auto closed = play(2300);
+  EXPECT_EQ(closed["state"]["DialogManager"]["openCredit"], false);
+  EXPECT_EQ(closed["state"]["DialogManager"]["isOpen"], false);
+  EXPECT_EQ(closed["state"]["MessageWindowManager"]["isOpen"], false);
+  EXPECT_EQ(closed["state"]["GameManager"]["saveNumber"], 3) << "the ending saves without counting a save";
+  EXPECT_EQ(closed["logCounts"]["error"], 0);
+}
