@@ -149,6 +149,15 @@ std::filesystem::path ScreenShotGenerator::Capture(engine::World& world, const s
   return file;
 }
 
+bool ToggleDebugOverlay(engine::World& world) {
+  auto* display = world.findObjectOfType<DebugDisplayController>(true);
+  if (!display) return false;
+  engine::GameObject* root = display->gameObject();
+  while (root->parent()) root = root->parent();
+  root->setActive(!root->activeSelf());
+  return true;
+}
+
 }  // namespace Debug
 
 PAWPARADE_REGISTER_COMPONENT(Debug::DebugDisplayController, "Debug.DebugDisplayController");

@@ -30,6 +30,11 @@ class DebugDisplayController : public engine::Component {
   [[nodiscard]] static std::string DebugText(engine::World& world);
 };
 
+// Shows or hides the scene's debug overlay: the root object that holds its DebugDisplayController
+// (the F3 key of the game window). Each showing takes a fresh snapshot. False when the scene has
+// none.
+bool ToggleDebugOverlay(engine::World& world);
+
 class framelateDisplay : public engine::Component {
  public:
   engine::Ref<engine::Text> DisplayText;

@@ -2,6 +2,7 @@
 // frame-rate label, screenshot names from a fixed clock, the button glyph of each input device
 // (on the shipped templates and art) and the icon pushed by "Move".
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -86,6 +87,25 @@ TEST_F(DebugAids, TheOverlayShowsTheSixValuesAsTheyWereWhenEnabled) {
   EXPECT_EQ(overlay->text->text,
             "weight 3\ngame.isStop False\ngame.cameraShaking 0.1\ndialog.isOpen False\nmessage.isOpen True\n"
             "message.returnValue 0\n");
+}
+
+// F3 in the window: the overlay's root shows and hides, with a fresh snapshot each time.
+TEST_F(DebugAids, TheToggleShowsAndHidesTheWholeOverlay) {
+  EXPECT_FALSE(Debug::ToggleDebugOverlay(world()));  // a scene without one
+  engine::GameObject* root = world().createObject("DebugOverlay");
+  root->setActive(false);
+  engine::GameObject* panel = world().createObject("State", root);
+  auto* text = panel->addComponent<engine::Text>();
+  panel->addComponent<Debug::DebugDisplayController>()->text = text;
+  game->weightValue = 1;
+  EXPECT_TRUE(Debug::ToggleDebugOverlay(world()));
+  EXPECT_TRUE(root->activeSelf());
+  EXPECT_THAT(text->text, testing::StartsWith("weight 1\n"));
+  EXPECT_TRUE(Debug::ToggleDebugOverlay(world()));
+  EXPECT_FALSE(root->activeSelf());
+  game->weightValue = 2;
+  Debug::ToggleDebugOverlay(world());
+  EXPECT_THAT(text->text, testing::StartsWith("weight 2\n"));
 }
 
 TEST_F(DebugAids, AManagerTheSceneLacksIsShownAsNoneAndNotCreated) {

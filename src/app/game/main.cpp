@@ -89,10 +89,13 @@ int main(int argc, char** argv) {
     input.setWindow(shell->window());
     world.addSystem(&input);
     shell->addEventHandler([&input](const SDL_Event& e) { input.handleEvent(e); });
-    // F12 saves the picture of the frame drawn next, once that frame is on screen.
-    bool screenshotAsked = false;
-    shell->addEventHandler([&screenshotAsked](const SDL_Event& e) {
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) screenshotAsked = true;
+    // F12 saves the picture of the frame drawn next, once that frame is on screen; F3 shows or
+    // hides the debug overlay.
+    bool screenshotAsked = false, overlayAsked = false;
+    shell->addEventHandler([&screenshotAsked, &overlayAsked](const SDL_Event& e) {
+      if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+      if (e.key.keysym.sym == SDLK_F12) screenshotAsked = true;
+      if (e.key.keysym.sym == SDLK_F3) overlayAsked = true;
     });
 
     auto render = std::make_unique<engine::RenderSystem>(world, shell->createBackend());
@@ -125,6 +128,10 @@ int main(int argc, char** argv) {
               std::chrono::steady_clock::now() - started);
           engine::Log::debug("pawparade: first frame shown " + std::to_string(ms.count()) +
                              " ms after start");
+        }
+        if (overlayAsked) {
+          overlayAsked = false;
+          Debug::ToggleDebugOverlay(world);
         }
         if (screenshotAsked) {
           screenshotAsked = false;
