@@ -138,12 +138,13 @@ TEST_F(ShippedTemplates, EachLoadsAndRunsInTheGameScene) {
     }
     // UI pieces go under a canvas, everything else into the field.
     const bool isUi = t->root().getComponent<engine::RectTransform>() != nullptr;
-    engine::GameObject* copy = world->instantiateInactive(*t, isUi ? ui : nullptr);
+    // Held weakly: a window may be done and gone within the frames it runs.
+    engine::Ref<engine::GameObject> copy = world->instantiateInactive(*t, isUi ? ui : nullptr);
     copy->setActive(true);
     for (int i = 0; i < 3; ++i) world->step(testing_support::kFrame);
     EXPECT_THAT(sim::errorLines(log.entries()), testing::IsEmpty()) << file << " logged:" << listed(sim::errorLines(log.entries()));
     ++copied;
-    world->destroy(copy);
+    if (copy) world->destroy(copy.get());
     world->step(testing_support::kFrame);
   }
   EXPECT_EQ(copied, templates.size());

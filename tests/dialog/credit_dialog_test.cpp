@@ -240,7 +240,11 @@ class DrawnCredits : public Credits {
     cam->addComponent<engine::Camera>();
     dialog->gameObject()->addComponent<engine::Canvas>();
   }
-  ~DrawnCredits() override { TearDown(); }  // the world goes before the renderer
+  // The renderer goes first: it leaves the world's component watchers as it goes.
+  void TearDown() override {
+    render_.reset();
+    Credits::TearDown();
+  }
 
   std::unique_ptr<engine::RenderSystem> render_;
 };
