@@ -10,6 +10,8 @@
 #include "message/message_window_controller.hpp"
 #include "message/overlays.hpp"
 #include "message/report_windows.hpp"
+#include "minigames/fruit/fruit_falls.hpp"
+#include "minigames/crane/crane_game_controller.hpp"
 
 namespace Message {
 namespace {
@@ -195,10 +197,23 @@ bool MessageWindowManager::SetLastBossWindow() {
 // ---- windows whose games come later: until then they report 1 at once
 
 bool MessageWindowManager::OpenCraneGameDisplay() {
-  return notAvailable("OpenCraneGameDisplay", craneGameWindow, "craneGameWindow");
+  auto* crane = createWith<MiniGame::CraneGameController>(craneGameWindow, "craneGameWindow",
+                                                          "MiniGame.CraneGameController");
+  if (!crane) return cannotOpen();
+  crane->gameObject()->setActive(true);
+  return true;
 }
 bool MessageWindowManager::OpenFruitFallsDisplay() {
-  return notAvailable("OpenFruitFallsDisplay", fruitFallsWindow, "fruitFallsWindow");
+  auto* window = createWith<MiniGame::FruitFallsController>(fruitFallsWindow, "fruitFallsWindow",
+                                                            "MiniGame.FruitFallsController");
+  if (!window) {
+    // Reported as a quit (3, nothing won): the fruit game's 1 is a win and would hand out its prize.
+    SetGetItemValue(0);
+    SetReturnValue(3);
+    return false;
+  }
+  window->gameObject()->setActive(true);
+  return true;
 }
 bool MessageWindowManager::OpenSortPuzzleDisplay() {
   return notAvailable("OpenSortPuzzleDisplay", sortPuzzleWindow, "sortPuzzleWindow");
