@@ -1,6 +1,11 @@
 #include "app/services.hpp"
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/headless/silent_mixer.hpp"
 #include "engine/core/log.hpp"
@@ -18,6 +23,38 @@ std::vector<std::filesystem::path> generatedAssetRoots() {
   std::filesystem::path folder = env && *env ? env : PAWPARADE_GENERATED_ASSET_DIR;
   if (folder.empty()) return {};
   return {folder};
+}
+
+namespace {
+
+// The address a settings file names; nothing when the file is absent, unreadable or names none.
+std::optional<std::string> addressIn(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false, true);
+  if (!in || j.is_discarded() || !j.is_object()) {
+    engine::Log::error(file.string() + ": not a JSON object; its settings are not used");
+    return std::nullopt;
+  }
+  auto found = j.find("remoteConfigAddress");
+  if (found == j.end()) return std::nullopt;
+  if (!found->is_string()) {
+    engine::Log::error(file.string() + ": remoteConfigAddress: expected a text");
+    return std::nullopt;
+  }
+  return found->get<std::string>();
+}
+
+}  // namespace
+
+std::string remoteConfigAddress(const std::filesystem::path& assets, const std::filesystem::path& dataFolder) {
+  if (!dataFolder.empty())
+    if (auto own = addressIn(dataFolder / "startup.json")) return *own;
+  if (auto shipped = addressIn(assets / "Config" / "Startup.json")) return *shipped;
+  return {};
 }
 
 std::unique_ptr<Services> Services::headless(const ServiceSettings& settings) {

@@ -24,6 +24,11 @@ struct ServiceSettings {
   std::string remoteConfigAddress;   // empty: the defaults are used, nothing is fetched
 };
 
+// The remote configuration's address: `Config/Startup.json` of the content ({"remoteConfigAddress":
+// "https://…"}), or the same key in `startup.json` of the data folder, which the player may edit
+// and which wins. Unreadable files are logged and skipped; nothing found gives "" (no fetch).
+[[nodiscard]] std::string remoteConfigAddress(const std::filesystem::path& assets, const std::filesystem::path& dataFolder);
+
 class Services {
  public:
   // The headless set: a silent mixer that keeps time, a device that records its calls, a store

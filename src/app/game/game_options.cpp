@@ -19,7 +19,7 @@ bool whole(const std::string& s, std::uint64_t& out) {
 
 std::string usage() {
   return "usage: pawparade [SCENE] [options]\n"
-         "  SCENE                  scene to start in (default: GameScene)\n"
+         "  SCENE                  scene to start in (default: Splash, which goes on to GameScene)\n"
          "  --scene-file FILE      start in a scene file instead (e.g. "
          "assets/Tests/Render/Showcase.json)\n"
          "  --assets DIR           content folder (default: the source assets)\n"

@@ -15,7 +15,7 @@ struct Shot {
 };
 
 struct Options {
-  std::string scene = "GameScene";
+  std::string scene = "Splash";
   std::optional<std::filesystem::path> sceneFile;  // a scene file outside Scenes/
   std::filesystem::path assets;
   std::optional<std::filesystem::path> dataDir;

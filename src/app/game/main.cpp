@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   std::filesystem::path dataFolder = options->dataDir.value_or(engine::userDataFolder());
   std::error_code ec;
   std::filesystem::create_directories(dataFolder, ec);
-  auto services = app::Services::headless({dataFolder, ""});
+  auto services = app::Services::headless({dataFolder, app::remoteConfigAddress(options->assets, dataFolder)});
   services->mixer = std::make_unique<engine::SdlMixer>();
   engine::AudioMixer* mixer = services->mixer.get();
   shell->onPauseChanged([mixer](bool paused) { mixer->setSuspended(paused); });

@@ -89,7 +89,8 @@ std::filesystem::path defaultAssets() {
 
 std::string usage() {
   return "usage: pawparade-sim [options]\n"
-         "  --scene NAME           scene to start in (default: GameScene)\n"
+         "  --scene NAME           scene to start in (default: Splash, which goes on to GameScene)\n"
+         "  --remote-config URL    fetch the remote configuration from URL (default: none)\n"
          "  --assets DIR           content folder (default: the source assets)\n"
          "  --frames N             frames to run (default 600)\n"
          "  --dt SECONDS           time step of each frame (default 1/60)\n"
@@ -113,6 +114,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
   using Reader = std::function<bool(const std::string&)>;
   const std::vector<std::tuple<const char*, Reader, const char*>> valued = {
       {"--scene", [&](const std::string& v) { return o.scene = v, true; }, ""},
+      {"--remote-config", [&](const std::string& v) { return o.remoteConfig = v, true; }, ""},
       {"--assets", [&](const std::string& v) { return o.assets = v, true; }, ""},
       {"--input", [&](const std::string& v) { return o.input = v, true; }, ""},
       {"--data-dir", [&](const std::string& v) { return o.dataDir = v, true; }, ""},
@@ -200,7 +202,7 @@ int run(const Options& options) {
   }
 
   // The services outlive the world: they are made first and go last.
-  std::unique_ptr<app::Services> services = app::Services::headless({dataDir, {}});
+  std::unique_ptr<app::Services> services = app::Services::headless({dataDir, options.remoteConfig});
   engine::WorldSettings settings{options.assets, options.seed};
   settings.moreAssetRoots = app::generatedAssetRoots();
   engine::World world(settings);
@@ -247,6 +249,10 @@ int run(const Options& options) {
 
   bool shotsSaved = true;
   for (std::uint64_t f = 0; f < options.frames && !world.quitRequested(); ++f) {
+    // A fetch is over before the next frame begins: its answer arrives in a frame fixed by the
+    // scene, not by the network (the service's own timeout bounds the wait).
+    if (services->remoteConfig && services->remoteConfig->fetching())
+      services->remoteConfig->waitForFetch(std::chrono::seconds(30));
     world.step(options.dt);
     if (f == 0) closeLoadWindow();
     for (const Screenshot& shot : options.screenshots) {

@@ -18,7 +18,10 @@ struct Screenshot {
 };
 
 struct Options {
-  std::string scene = "GameScene";
+  std::string scene = "Splash";
+  // The remote configuration's address (none: nothing is fetched, the defaults answer). Each
+  // fetch is waited for before the next frame, so the frame its answer arrives in is fixed.
+  std::string remoteConfig;
   std::filesystem::path assets;
   std::uint64_t frames = 600;
   float dt = 1.0f / 60.0f;
