@@ -11,8 +11,9 @@ cmake --build "$build"
 game=$build/src/app/game/pawparade
 sim=$build/src/app/pawparade-sim
 scripts=assets/Scenes/Scripts
-# The game starts in its game scene; another scene may be named first: ./run.sh TalkDemo
-scene=GameScene
+# The game starts in its splash, which goes on to the game scene; another scene may be named
+# first: ./run.sh TalkDemo (./run.sh GameScene skips the splash)
+scene=Splash
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   scene=$1
   shift
@@ -34,17 +35,20 @@ if [ $# -gt 0 ]; then
   echo "run.sh: running the $scene scene in the headless runner instead (120 frames, a picture of the last)."
   "$sim" --scene "$scene" --frames 120 --screenshot "120:$out/$scene.png" --dump "$out/$scene.json" "$@"
   echo "run.sh: the picture is $out/$scene.png; the state and log are in $out/$scene.json"
-elif [ "$scene" = GameScene ]; then
-  # Without a display, play the scripted first visit: a new game with its opening scene, a talk
-  # and a save, then a second start of the program that continues from the save.
+elif [ "$scene" = GameScene ] || [ "$scene" = Splash ]; then
+  # Without a display, play the scripted first visit: the splash's language panel and loading up
+  # to the title, then a new game with its opening scene, a talk and a save, then a second start
+  # of the program that continues from the save.
   rm -rf "$out/data"
   echo "run.sh: playing the scripted first visit in the headless runner (pictures in $out)."
+  "$sim" --frames 240 --input "$scripts/Splash.input" --data-dir "$out/data" \
+    --screenshot "10:$out/splash-language.png" --screenshot "50:$out/splash-loading.png" --dump "$out/splash.json"
   "$sim" --scene GameScene --frames 1000 --input "$scripts/GameScene.input" --data-dir "$out/data" \
     --screenshot "19:$out/title.png" --screenshot "100:$out/field.png" --screenshot "400:$out/prologue.png" \
     --screenshot "679:$out/talk.png" --dump "$out/first.json"
   "$sim" --scene GameScene --frames 150 --input "$scripts/GameSceneContinue.input" --data-dir "$out/data" \
     --screenshot "140:$out/continued.png" --dump "$out/continued.json"
-  echo "run.sh: title.png, field.png, prologue.png, talk.png and continued.png are in $out; the state and log in its .json files"
+  echo "run.sh: splash-language.png, splash-loading.png, title.png, field.png, prologue.png, talk.png and continued.png are in $out; the state and log in its .json files"
 elif [ "$scene" = TalkDemo ]; then
   # The bunny's conversation: her greeting, her question with "yes" chosen, the egg, and what
   # she says when asked again.
