@@ -150,6 +150,29 @@ TEST_F(CraneGame, TheClawDropsClosesItsArmsRisesAndComesHome) {
   EXPECT_EQ(c->credit, 5);
 }
 
+TEST_F(CraneGame, ACarrotCaughtFromTheFloorIsCarriedHomeAndDropsIntoTheGoal) {
+  CraneGameController* c = started();
+  c->antiMotivation = 0;
+  engine::GameObject* carrot = c->stageObj[0]->child(2);
+  auto* veg = carrot->getComponent<VegitableController>();
+  ASSERT_NE(veg, nullptr);
+  const float x = carrot->transform().position().x;
+  for (int f = 0; f < 300 && c->SlothRigid->transform().position().x > x; ++f) tick({engine::Key::LeftArrow});
+  tick();
+  tick({engine::Key::Return});
+  ticks(60 * 5);
+  ASSERT_TRUE(c->isUp);
+  EXPECT_GT(carrot->transform().position().y, -100);  // lifted with the claw
+  int f = 0;
+  for (; f < 60 * 8 && !veg->get; ++f) tick();
+  ASSERT_TRUE(veg->get) << "never reached the goal";
+  EXPECT_EQ(c->oder, (std::array<int, 3>{0, 0, 0}));
+  ticks(61);
+  EXPECT_EQ(c->stageNum, 1);
+  EXPECT_EQ(c->oder, c->stage1);
+  EXPECT_FALSE(carrot->activeInHierarchy());  // the first stage's box is put away
+}
+
 TEST_F(CraneGame, OrdersCountEachKindOnceAndTheStagesFollowEachOther) {
   CraneGameController* c = started();
   struct Case {
