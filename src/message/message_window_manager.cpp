@@ -10,6 +10,7 @@
 #include "message/message_window_controller.hpp"
 #include "message/overlays.hpp"
 #include "message/report_windows.hpp"
+#include "minigames/fruit/fruit_falls.hpp"
 #include "minigames/crane/crane_game_controller.hpp"
 
 namespace Message {
@@ -203,7 +204,16 @@ bool MessageWindowManager::OpenCraneGameDisplay() {
   return true;
 }
 bool MessageWindowManager::OpenFruitFallsDisplay() {
-  return notAvailable("OpenFruitFallsDisplay", fruitFallsWindow, "fruitFallsWindow");
+  auto* window = createWith<MiniGame::FruitFallsController>(fruitFallsWindow, "fruitFallsWindow",
+                                                            "MiniGame.FruitFallsController");
+  if (!window) {
+    // Reported as a quit (3, nothing won): the fruit game's 1 is a win and would hand out its prize.
+    SetGetItemValue(0);
+    SetReturnValue(3);
+    return false;
+  }
+  window->gameObject()->setActive(true);
+  return true;
 }
 bool MessageWindowManager::OpenSortPuzzleDisplay() {
   return notAvailable("OpenSortPuzzleDisplay", sortPuzzleWindow, "sortPuzzleWindow");
