@@ -75,7 +75,7 @@ class MessageWindowManager : public Game::SceneSingleton<MessageWindowManager> {
   // The windows that report (all but the choice window, the overlays and the save-data screen)
   // answer whether the window is on screen. One that cannot be shown (no template, a template
   // without its component, or a game that has not come yet) is logged and reports 1 at once, so
-  // the chain waiting on it goes on.
+  // the chain waiting on it goes on; the falling fruit reports 3 (a quit), its 1 being a win.
   bool OpenMessageWindow(int faceID, const std::vector<std::string>& messages,
                          const std::vector<std::string>& choiceTexts, const std::string& quotaValue, bool setBackLog);
   // The new choice window, or null (and an error) when it cannot be made.

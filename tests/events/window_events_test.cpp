@@ -112,6 +112,9 @@ TEST_F(WindowSteps, EachWindowTypeLabelsTheButtonsItsWay) {
     auto* s = stepObject<SpecialWindowEventController>("Window" + std::to_string(row.type));
     s->SpecialWindowType = static_cast<SpecialWindowTypes>(row.type);
     s->eventCtrl = {successor("After" + std::to_string(row.type))};
+    // A falling-fruit window that cannot open reports a quit (3): its 1 would be a win, with a prize.
+    const std::size_t branch = row.type == 5 ? 2 : 0;
+    if (row.type == 5) s->eventCtrl = {successor("Won5"), successor("Lost5"), successor("After5")};
     message().OpenMessage();
     setLabels("old");
     enable(*s);
@@ -120,7 +123,7 @@ TEST_F(WindowSteps, EachWindowTypeLabelsTheButtonsItsWay) {
     if (row.type == 11) message().SetReturnValue(1);  // the fade-out waits for a window already open
     // Absent windows and types outside the table report 1: the chain goes on, the labels go.
     EXPECT_GE(framesToEnd(*s, 5), 1);
-    EXPECT_TRUE(s->eventCtrl[0]->activeSelf());
+    EXPECT_TRUE(s->eventCtrl[branch]->activeSelf());
     EXPECT_EQ(message().returnValue, 0);
     EXPECT_EQ(selectLabel(), "");
     EXPECT_EQ(attackLabel(), "");

@@ -299,6 +299,7 @@ struct OutcomeCase {
   int score;
   int report, items;
 };
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << "score " << c.score; }
 class FruitOutcome : public FruitFalls, public testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(FruitOutcome, ThreeSecondsAfterTheTimeIsUpTheScoreDecidesAndTheWindowGoes) {
@@ -327,7 +328,10 @@ TEST_P(FruitOutcome, ThreeSecondsAfterTheTimeIsUpTheScoreDecidesAndTheWindowGoes
 
 INSTANTIATE_TEST_SUITE_P(Scores, FruitOutcome,
                          testing::Values(OutcomeCase{60, 1, 30}, OutcomeCase{59, 2, 29}, OutcomeCase{61, 1, 30},
-                                         OutcomeCase{0, 2, 0}, OutcomeCase{117, 1, 58}));
+                                         OutcomeCase{0, 2, 0}, OutcomeCase{117, 1, 58}),
+                         [](const testing::TestParamInfo<OutcomeCase>& i) {
+                           return "score_" + std::to_string(i.param.score);
+                         });
 
 TEST_F(FruitFalls, TheScoreNeverGoesBelowZeroAndTheDisplayCountsOneAFrame) {
   FruitFallsController* g = open();
