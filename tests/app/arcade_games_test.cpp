@@ -1,0 +1,73 @@
+// The Arcade's games played end to end through the headless runner from a save in front of their
+// machines (assets/Scenes/Scripts/<Game>.input): the offer, the window on the real scene, each of
+// its outcomes, the prize the item step gives for it, and no error or warning on the way.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/sim/runner.hpp"
+#include "engine/store/preference_store.hpp"
+#include "world_fixture.hpp"
+
+namespace {
+
+// A save as the game writes one: the prologue (60) and the Arcade's opening (61) seen, Biscuit
+// joined (43, place 1), the player at (x, y), English texts.
+void writeSave(const std::filesystem::path& dir, float x, float y) {
+  engine::PreferenceStore store(dir);
+  store.setInt("ST", 1);
+  store.setFloat("PSPX", x);
+  store.setFloat("PSPY", y);
+  store.setInt("F43", 1);
+  store.setInt("F60", 1);
+  store.setInt("F61", 1);
+  store.setInt("P1", 1);
+  store.setInt("language", 2);
+  ASSERT_TRUE(store.flush());
+}
+
+nlohmann::json play(const testing_support::TempDir& dir, const char* script, float x, float y, int frames) {
+  writeSave(dir.path() / "data", x, y);
+  sim::Options options;
+  options.assets = sim::defaultAssets();
+  options.scene = "GameScene";
+  options.frames = static_cast<std::uint64_t>(frames);
+  options.seed = 1;
+  options.quiet = true;
+  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(script) + ".input");
+  options.dataDir = dir.path() / "data";
+  options.dump = dir.path() / "dump.json";
+  EXPECT_EQ(sim::run(options), 0);
+  std::ifstream in(*options.dump);
+  return nlohmann::json::parse(in);
+}
+
+// Three games at the crane machine: a quit from the panel held with Return (1 seed), a win by
+// keyboard over the three orders with the letters typed (10), and the clock run out with the pad
+// and a tap on the drop button (5): 16 flower seeds, each result through its own successor.
+TEST(ArcadeGames, TheCraneGameEndsEachOfItsThreeWaysAndGivesItsSeeds) {
+  testing_support::TempDir dir;
+  const auto dump = play(dir, "CraneGame", -244, 1060, 16200);
+  std::vector<std::string> problems, lines;
+  for (const auto& l : dump["log"]) {
+    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(l["text"]);
+    lines.push_back(l["text"]);
+  }
+  EXPECT_THAT(problems, testing::IsEmpty());
+  EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
+  const auto& game = dump["state"]["GameManager"];
+  EXPECT_EQ(game["itemID"][38], 16) << "1 for the quit, 10 for the win, 5 for the time";
+  EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false) << "every scene ended";
+  // Each outcome took its own way: the win straight to the prize, the others through their line.
+  std::vector<std::string> steps;
+  for (const auto& l : lines)
+    if (l == "QuitEventstart" || l == "TimeUpEventstart" || l == "PrizeEventstart" || l == "PlayisStart") steps.push_back(l);
+  EXPECT_THAT(steps, testing::ElementsAre("PlayisStart", "QuitEventstart", "PrizeEventstart", "PlayisStart",
+                                          "PrizeEventstart", "PlayisStart", "TimeUpEventstart", "PrizeEventstart"));
+  for (const auto& o : dump["objects"]) EXPECT_NE(o, "MessageWindowManager/Windows/CraneGame") << "the window went";
+}
+
+}  // namespace
