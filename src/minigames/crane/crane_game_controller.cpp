@@ -519,9 +519,10 @@ void VegitableController::awake() {
 }
 
 void VegitableController::update() {
-  // Its own pull, so it falls in a scene whose physics has none.
+  // Its own pull, so it falls in a scene whose physics has none. A vegetable at rest is left
+  // asleep (a push would wake it every frame); anything that moves against it wakes it again.
   if (auto* body = gameObject()->getComponent<engine::Rigidbody2D>())
-    if (body->bodyType == engine::RigidbodyType2D::Dynamic)
+    if (body->bodyType == engine::RigidbodyType2D::Dynamic && body->isAwake())
       body->addForce({gravity.x * body->mass, gravity.y * body->mass}, engine::ForceMode2D::Force);
 }
 
