@@ -124,8 +124,11 @@ void CraneGameController::awake() {
   if (quitGauge) quitGauge->fillAmount = 0;
   if (gauge) gauge->fillAmount = std::clamp(motivation, 0.0f, 1.0f);
   showTime();
-  StartGame();
 }
+
+// The count-in starts once every part of the window has woken: the banners' animators play their
+// own default state as they wake, which would hide a banner started before.
+void CraneGameController::start() { StartGame(); }
 
 void CraneGameController::StartGame() {
   if (isStart) return;

@@ -145,6 +145,7 @@ class CraneGameController : public engine::Component {
   void SetOder(int vagitableID);
 
   void awake() override;
+  void start() override;
   void update() override;
 
  private:
