@@ -88,8 +88,9 @@ C* MessageWindowManager::createWith(const Template& t, const char* field, const 
   return c;
 }
 
-bool MessageWindowManager::cannotOpen() {
-  SetReturnValue(1);
+bool MessageWindowManager::cannotOpen(int report) {
+  SetGetItemValue(0);  // nothing was won
+  SetReturnValue(report);
   return false;
 }
 
@@ -194,27 +195,26 @@ bool MessageWindowManager::SetLastBossWindow() {
   return notAvailable("SetLastBossWindow", lastBoss, "lastBoss");
 }
 
-// ---- windows whose games come later: until then they report 1 at once
+// ---- the mini-games. One that cannot open reports its quit (3): their 1 is a win, and would
+// hand out the prize of a game never played.
 
 bool MessageWindowManager::OpenCraneGameDisplay() {
   auto* crane = createWith<MiniGame::CraneGameController>(craneGameWindow, "craneGameWindow",
                                                           "MiniGame.CraneGameController");
-  if (!crane) return cannotOpen();
+  if (!crane) return cannotOpen(kMiniGameQuit);
   crane->gameObject()->setActive(true);
   return true;
 }
 bool MessageWindowManager::OpenFruitFallsDisplay() {
   auto* window = createWith<MiniGame::FruitFallsController>(fruitFallsWindow, "fruitFallsWindow",
                                                             "MiniGame.FruitFallsController");
-  if (!window) {
-    // Reported as a quit (3, nothing won): the fruit game's 1 is a win and would hand out its prize.
-    SetGetItemValue(0);
-    SetReturnValue(3);
-    return false;
-  }
+  if (!window) return cannotOpen(kMiniGameQuit);
   window->gameObject()->setActive(true);
   return true;
 }
+
+// ---- windows whose games come later: until then they report 1 at once
+
 bool MessageWindowManager::OpenSortPuzzleDisplay() {
   return notAvailable("OpenSortPuzzleDisplay", sortPuzzleWindow, "sortPuzzleWindow");
 }

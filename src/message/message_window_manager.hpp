@@ -114,8 +114,9 @@ class MessageWindowManager : public Game::SceneSingleton<MessageWindowManager> {
   // and the copy goes.
   template <class C>
   C* createWith(const Template& t, const char* field, const char* component);
-  // A reporting window that cannot be shown: reports 1 and answers false.
-  bool cannotOpen();
+  // A reporting window that cannot be shown: reports `report` with nothing won, answers false.
+  bool cannotOpen(int report = 1);
+  static constexpr int kMiniGameQuit = 3;
   // Opens a window whose own game has not come yet: it is not shown, the log says so, and it
   // reports 1.
   bool notAvailable(const char* opener, const Template& t, const char* field);

@@ -305,11 +305,11 @@ TEST_F(Chain, AWindowReportingAsItsStepStartsStillLeadsOn) {
    "children": [
      {"name": "Ask", "active": false, "components": [
         {"type": "Events.MessageEventController", "fields": {
-           "faceID": 3, "messagesKey": ["question"], "choiceTextsKey": ["yes", "no"], "eventCtrl": ["Hen/Crane", "Hen/Tell"]}}]},
+           "faceID": 3, "messagesKey": ["question"], "choiceTextsKey": ["yes", "no"], "eventCtrl": ["Hen/Pond", "Hen/Tell"]}}]},
      {"name": "Tell", "active": false, "components": [
-        {"type": "Events.MessageEventController", "fields": {"faceID": 3, "messagesKey": ["hello"], "choiceTextsKey": [], "eventCtrl": ["Hen/Crane"]}}]},
-     {"name": "Crane", "active": false, "components": [
-        {"type": "Events.SpecialWindowEventController", "fields": {"SpecialWindowType": "CraneGame", "eventCtrl": ["Hen/Done"]}}]},
+        {"type": "Events.MessageEventController", "fields": {"faceID": 3, "messagesKey": ["hello"], "choiceTextsKey": [], "eventCtrl": ["Hen/Pond"]}}]},
+     {"name": "Pond", "active": false, "components": [
+        {"type": "Events.SpecialWindowEventController", "fields": {"SpecialWindowType": "Fishing", "eventCtrl": ["Hen/Done"]}}]},
      {"name": "Done", "active": false}]}]})";
   for (int answer : {1, 2}) {
     SCOPED_TRACE(answer);
@@ -325,7 +325,7 @@ TEST_F(Chain, AWindowReportingAsItsStepStartsStillLeadsOn) {
     }
     for (int i = 0; i < 30 && !active("Hen/Done"); ++i) tick();
     EXPECT_TRUE(active("Hen/Done"));
-    EXPECT_FALSE(active("Hen/Crane"));
+    EXPECT_FALSE(active("Hen/Pond"));
     EXPECT_EQ(message().returnValue, 0);
   }
 }

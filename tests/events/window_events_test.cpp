@@ -112,9 +112,14 @@ TEST_F(WindowSteps, EachWindowTypeLabelsTheButtonsItsWay) {
     auto* s = stepObject<SpecialWindowEventController>("Window" + std::to_string(row.type));
     s->SpecialWindowType = static_cast<SpecialWindowTypes>(row.type);
     s->eventCtrl = {successor("After" + std::to_string(row.type))};
-    // A falling-fruit window that cannot open reports a quit (3): its 1 would be a win, with a prize.
-    const std::size_t branch = row.type == 5 ? 2 : 0;
-    if (row.type == 5) s->eventCtrl = {successor("Won5"), successor("Lost5"), successor("After5")};
+    // A mini-game that cannot open (the crane, the falling fruit) reports its quit (3): its 1
+    // would be a win, with a prize.
+    const bool miniGame = row.type == 4 || row.type == 5;
+    const std::size_t branch = miniGame ? 2 : 0;
+    if (miniGame) {
+      const std::string n = std::to_string(row.type);
+      s->eventCtrl = {successor("Won" + n), successor("Lost" + n), successor("After" + n)};
+    }
     message().OpenMessage();
     setLabels("old");
     enable(*s);

@@ -259,10 +259,13 @@ TEST_F(CraneGame, AQuitDuringTheEndBannerReportsOnlyOnce) {
   EXPECT_EQ(manager->reportsMade(), 1u);
 }
 
-TEST_F(CraneGame, ATemplateWithoutTheControllerIsRefusedAndReports) {
+// Refused, it reports a quit with nothing won: its 1 would be a win and hand out the prize.
+TEST_F(CraneGame, ATemplateWithoutTheControllerIsRefusedAndReportsAQuit) {
   manager->craneGameWindow = world().loadTemplate("Templates/Windows/DiceWindow");
+  manager->SetGetItemValue(4);
   EXPECT_FALSE(manager->OpenCraneGameDisplay());
-  EXPECT_EQ(manager->returnValue, 1);
+  EXPECT_EQ(manager->returnValue, 3);
+  EXPECT_EQ(manager->getItemValue, 0);
   EXPECT_EQ(errors("craneGameWindow has no MiniGame.CraneGameController"), 1u);
 }
 
