@@ -10,27 +10,13 @@
 
 #include "app/sim/runner.hpp"
 #include "engine/store/preference_store.hpp"
+#include "field_save.hpp"
 #include "world_fixture.hpp"
 
 namespace {
 
-// A save as the game writes one: the prologue (60) and the Arcade's opening (61) seen, Biscuit
-// joined (43, place 1), the player at (x, y), English texts.
-void writeSave(const std::filesystem::path& dir, float x, float y) {
-  engine::PreferenceStore store(dir);
-  store.setInt("ST", 1);
-  store.setFloat("PSPX", x);
-  store.setFloat("PSPY", y);
-  store.setInt("F43", 1);
-  store.setInt("F60", 1);
-  store.setInt("F61", 1);
-  store.setInt("P1", 1);
-  store.setInt("language", 2);
-  ASSERT_TRUE(store.flush());
-}
-
 nlohmann::json play(const testing_support::TempDir& dir, const char* script, float x, float y, int frames) {
-  writeSave(dir.path() / "data", x, y);
+  testing_support::writeFieldSave(dir.path() / "data", x, y, {61});  // the Arcade's opening seen
   sim::Options options;
   options.assets = sim::defaultAssets();
   options.scene = "GameScene";

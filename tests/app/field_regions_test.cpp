@@ -14,6 +14,7 @@
 
 #include "app/sim/runner.hpp"
 #include "engine/store/preference_store.hpp"
+#include "field_save.hpp"
 #include "world_fixture.hpp"
 
 namespace {
@@ -33,26 +34,12 @@ struct RegionPlay {
 
 void PrintTo(const RegionPlay& play, std::ostream* os) { *os << play.script; }
 
-// A save as the game writes one: the prologue seen (flag 60), Biscuit joined in the meadow (flag
-// 43, place 1), the player standing at (x, y), English texts.
-void writeSave(const std::filesystem::path& dir, float x, float y) {
-  engine::PreferenceStore store(dir);
-  store.setInt("ST", 1);
-  store.setFloat("PSPX", x);
-  store.setFloat("PSPY", y);
-  store.setInt("F43", 1);
-  store.setInt("F60", 1);
-  store.setInt("P1", 1);
-  store.setInt("language", 2);
-  ASSERT_TRUE(store.flush());
-}
-
 class FieldRegions : public testing::TestWithParam<RegionPlay> {};
 
 TEST_P(FieldRegions, ThePlayThroughTheRegionEndsWithItsFlagsAndItsAnimalsInTheLine) {
   const RegionPlay& play = GetParam();
   testing_support::TempDir dir;
-  writeSave(dir.path() / "data", play.x, play.y);
+  testing_support::writeFieldSave(dir.path() / "data", play.x, play.y);
   sim::Options options;
   options.assets = sim::defaultAssets();
   options.scene = "GameScene";
@@ -175,14 +162,7 @@ TEST(Prologue, ANewGamePlaysItOnceAndAContinueDoesNot) {
 // ending's credits with the statistics, and a press once they are typed closes them.
 TEST(OwlDream, TheEndingCreditsRollAndCloseBackToPlay) {
   testing_support::TempDir dir;
-  {
-    engine::PreferenceStore store(dir.path() / "data");
-    for (const auto& [key, value] : {std::pair{"ST", 3}, {"F41", 1}, {"F43", 1}, {"F60", 1}, {"P1", 1}, {"language", 2}})
-      store.setInt(key, value);
-    store.setFloat("PSPX", -370);
-    store.setFloat("PSPY", 60);
-    ASSERT_TRUE(store.flush());
-  }
+  testing_support::writeFieldSave(dir.path() / "data", -370, 60, {41}, 3);  // the map given, three saves
   auto play = [&](int frames) {
     sim::Options o;
     o.assets = sim::defaultAssets();

@@ -14,6 +14,7 @@
 
 #include "app/sim/runner.hpp"
 #include "engine/store/preference_store.hpp"
+#include "field_save.hpp"
 #include "world_fixture.hpp"
 
 namespace {
@@ -29,27 +30,13 @@ struct FruitPlay {
 };
 void PrintTo(const FruitPlay& p, std::ostream* os) { *os << p.script; }
 
-// The prologue seen (60), Biscuit in the line (43, place 1), the Arcade's opening seen (61), the
-// player just below the fruit stand, English texts.
-void writeSave(const std::filesystem::path& dir) {
-  engine::PreferenceStore store(dir);
-  store.setInt("ST", 1);
-  store.setFloat("PSPX", 244);
-  store.setFloat("PSPY", 1040);
-  store.setInt("F43", 1);
-  store.setInt("F60", 1);
-  store.setInt("F61", 1);
-  store.setInt("P1", 1);
-  store.setInt("language", 2);
-  ASSERT_TRUE(store.flush());
-}
-
 class FruitFallsPlay : public testing::TestWithParam<FruitPlay> {};
 
 TEST_P(FruitFallsPlay, TheScoreDecidesTheBranchAndTheSeedsReceived) {
   const FruitPlay& play = GetParam();
   testing_support::TempDir dir;
-  writeSave(dir.path() / "data");
+  // just below the fruit stand, the Arcade's opening seen
+  testing_support::writeFieldSave(dir.path() / "data", 244, 1040, {61});
   sim::Options options;
   options.assets = sim::defaultAssets();
   options.scene = "GameScene";
