@@ -28,6 +28,7 @@
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
 #include "masterdata/master_data_manager.hpp"
+#include "loopback_server.hpp"
 #include "world_fixture.hpp"
 
 namespace {
@@ -35,51 +36,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 
-// A loopback server: /config answers what the test sets, /slow holds its answer back.
-class TestServer {
- public:
-  TestServer() {
-    server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      res.status = status_;
-      res.set_content(body_, "application/json");
-    });
-    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-      std::unique_lock lock(mutex_);
-      released_.wait_for(lock, 10s, [this] { return release_; });
-      res.set_content(R"({"Version": "9.9.9"})", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~TestServer() {
-    {
-      std::lock_guard lock(mutex_);
-      release_ = true;
-    }
-    released_.notify_all();
-    server_.stop();
-    thread_.join();
-  }
-  void answer(int status, std::string body) {
-    std::lock_guard lock(mutex_);
-    status_ = status;
-    body_ = std::move(body);
-  }
-  [[nodiscard]] std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool release_ = false;
-  int status_ = 200;
-  std::string body_ = "{}";
-};
+using TestServer = testing_support::LoopbackServer;
 
 // The shipped splash and game scene, with a store, a device and a remote configuration of the
 // test's choosing.
