@@ -2,9 +2,9 @@
 // The dice bowl of the dice window. The bowl rotates for a second; then three dice spin (fast
 // while select is held) until select is let go, or at once for an automatic throw. Thrown dice
 // tumble a little while, each settles on a face, and once the sum has lain still the sum is shown
-// and the throw ends. For now the dice are drawn flat and their faces come from the world's
-// seeded random generator; dice on the 3D physics world will replace only how the faces are
-// decided (the tumble and settle), not this flow.
+// and the throw ends. With its three `diceThrows` set, the dice are bodies on the 3D world that
+// throw themselves and read their own top faces; the bowl only waits for all three to land and
+// for them to lie still. Without them it rolls flat dice on the world's seeded random generator.
 
 #include <array>
 
@@ -18,10 +18,13 @@
 
 namespace MiniGame {
 
+class diceThrow;
+
 class DiceDisplayController : public engine::Component {
  public:
   static constexpr int kDice = 3;
 
+  std::array<engine::Ref<diceThrow>, kDice> diceThrows{};  // the dice on the 3D world
   engine::Ref<Dialog::NumberSet> numberSet;  // the sum, hidden until the dice have lain still
   engine::Ref<engine::Animator> chawanAnima;  // the bowl; plays "Rotate" at the start
   engine::Ref<engine::AudioClip> chinchiroClip;  // the dice landing
@@ -42,6 +45,7 @@ class DiceDisplayController : public engine::Component {
 
   template <class V>
   void fields(V& v) {
+    v("diceThrows", diceThrows);
     v("numberSet", numberSet);
     v("chawanAnima", chawanAnima);
     v("chinchiroClip", chinchiroClip);
@@ -65,6 +69,7 @@ class DiceDisplayController : public engine::Component {
 
   void onEnable() override;
   void update() override;
+  void lateUpdate() override;
 
  private:
   engine::Routine BowlRotate();
@@ -72,6 +77,8 @@ class DiceDisplayController : public engine::Component {
   // Tumbles the dice still rolling; answers whether all three have landed.
   bool tumble(float dt);
   void stillness(float dt);
+  [[nodiscard]] bool physical() const;
+  void updatePhysical(float dt);
   void draw();
 
   float spinTime_ = 0;
@@ -79,6 +86,7 @@ class DiceDisplayController : public engine::Component {
   std::array<float, kDice> flipTime_{};
   int stillSum_ = -1;
   bool rotated_ = false;
+  bool missingReported_ = false;
 };
 
 }  // namespace MiniGame
