@@ -8,6 +8,7 @@
 #include "map/follower_controller.hpp"
 #include "map/human_controller.hpp"
 #include "message/message_window_manager.hpp"
+#include "minigames/bee/bee_fight.hpp"
 
 namespace Map {
 namespace {
@@ -144,9 +145,14 @@ engine::Routine MapManager::WaitMapReload() {
   mapReload = false;
 }
 
-// The bees come with the bee fight; until then the field has none to make.
-void MapManager::CreateBee() { engine::Log::warning("MapManager.CreateBee: not available yet"); }
-void MapManager::DestroyBee() { engine::Log::warning("MapManager.DestroyBee: not available yet"); }
+// Two bees, more for each bee the player owns (the manager counts them).
+void MapManager::CreateBee() {
+  if (MiniGame::BeeManager* b = bee.get()) b->CreateBee(2);
+  else engine::Log::error(gameObject()->path() + ": MapManager.bee is not set; no bees");
+}
+void MapManager::DestroyBee() {
+  if (MiniGame::BeeManager* b = bee.get()) b->DestroyBee();
+}
 
 void MapManager::SetEggTimer(float newTime) {
   engine::Log::debug("Set egg timer " + engine::formatNumber(newTime));

@@ -12,6 +12,10 @@
 #include "engine/core/scene.hpp"
 #include "game/scene_singleton.hpp"
 
+namespace MiniGame {
+class BeeManager;
+}
+
 namespace Map {
 
 class HumanController;
@@ -22,6 +26,7 @@ class MapManager : public Game::SceneSingleton<MapManager> {
   engine::Ref<engine::Transform> FollowerRoot;
   engine::Ref<HumanController> player;
   std::vector<engine::Ref<engine::GameObject>> map = std::vector<engine::Ref<engine::GameObject>>(1);
+  engine::Ref<MiniGame::BeeManager> bee;  // the ring of the bee fight
   std::string playerResourcePath = "Animals/{0}/PlayerParent";
   float eggTimer = 60;
   bool mapReload = false;  // from a reload until the next frame: the player and the line hold still
@@ -31,6 +36,7 @@ class MapManager : public Game::SceneSingleton<MapManager> {
     v("FollowerRoot", FollowerRoot);
     v("player", player);
     v("map", map);
+    v("bee", bee);
     v("playerResourcePath", playerResourcePath);
     v("eggTimer", eggTimer);
     v("mapReload", mapReload);
