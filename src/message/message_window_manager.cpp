@@ -12,6 +12,7 @@
 #include "message/report_windows.hpp"
 #include "minigames/fruit/fruit_falls.hpp"
 #include "minigames/crane/crane_game_controller.hpp"
+#include "minigames/fishing/fishing_window.hpp"
 
 namespace Message {
 namespace {
@@ -213,6 +214,16 @@ bool MessageWindowManager::OpenFruitFallsDisplay() {
   return true;
 }
 
+bool MessageWindowManager::SetFishingWindow(int stageId) {
+  auto* fishing = createWith<MiniGame::FishingWindowController>(fishingWindow, "fishingWindow",
+                                                                "MiniGame.FishingWindowController");
+  // Its reports are the ids of the fish caught: one that cannot open gives up, which wins nothing.
+  if (!fishing) return cannotOpen(MiniGame::FishingWindowController::kGiveUp);
+  fishing->SetStageId(stageId);
+  fishing->gameObject()->setActive(true);
+  return true;
+}
+
 // ---- windows whose games come later: until then they report 1 at once
 
 bool MessageWindowManager::OpenSortPuzzleDisplay() {
@@ -221,7 +232,6 @@ bool MessageWindowManager::OpenSortPuzzleDisplay() {
 bool MessageWindowManager::SetLastBossOneWeekWindow() {
   return notAvailable("SetLastBossOneWeekWindow", lastBossOneWeek, "lastBossOneWeek");
 }
-bool MessageWindowManager::SetFishingWindow(int) { return notAvailable("SetFishingWindow", fishingWindow, "fishingWindow"); }
 bool MessageWindowManager::SetDialLockWindow(int) {
   return notAvailable("SetDialLockWindow", dialLockWindow, "dialLockWindow");
 }

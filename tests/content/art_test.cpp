@@ -312,7 +312,7 @@ TEST_F(GeneratedAssets, FieldSheetsAndTheirAnimations) {
 
 TEST_F(GeneratedAssets, ThePlayerHasEveryState) {
   std::set<std::string> states = {"Attack_U", "Attack_R", "Attack_D", "Attack_L",
-                                  "Sleep",    "WakeUp",   "Banzai",   "Damage"};
+                                  "Sleep",    "WakeUp",   "Banzai",   "Damage",   "Fished"};
   for (const char* d : {"U", "UR", "R", "DR", "D", "DL", "L", "UL"}) {
     states.insert(std::string("Move_") + d);
     states.insert(std::string("Idle_") + d);

@@ -309,7 +309,7 @@ TEST_F(Chain, AWindowReportingAsItsStepStartsStillLeadsOn) {
      {"name": "Tell", "active": false, "components": [
         {"type": "Events.MessageEventController", "fields": {"faceID": 3, "messagesKey": ["hello"], "choiceTextsKey": [], "eventCtrl": ["Hen/Pond"]}}]},
      {"name": "Pond", "active": false, "components": [
-        {"type": "Events.SpecialWindowEventController", "fields": {"SpecialWindowType": "Fishing", "eventCtrl": ["Hen/Done"]}}]},
+        {"type": "Events.SpecialWindowEventController", "fields": {"SpecialWindowType": "Jewel", "eventCtrl": ["Hen/Done"]}}]},
      {"name": "Done", "active": false}]}]})";
   for (int answer : {1, 2}) {
     SCOPED_TRACE(answer);

@@ -115,10 +115,18 @@ TEST_F(WindowSteps, EachWindowTypeLabelsTheButtonsItsWay) {
     // A mini-game that cannot open (the crane, the falling fruit) reports its quit (3): its 1
     // would be a win, with a prize.
     const bool miniGame = row.type == 4 || row.type == 5;
-    const std::size_t branch = miniGame ? 2 : 0;
+    // Fishing reports the fish caught; one that cannot open gives up (21).
+    const bool fishing = row.type == 8;
+    const std::size_t branch = miniGame ? 2 : fishing ? 20 : 0;
     if (miniGame) {
       const std::string n = std::to_string(row.type);
       s->eventCtrl = {successor("Won" + n), successor("Lost" + n), successor("After" + n)};
+    }
+    if (fishing) {
+      engine::GameObject* after = s->eventCtrl[0].get();
+      s->eventCtrl.assign(21, {});
+      s->eventCtrl[0] = successor("Carp8");
+      s->eventCtrl[20] = after;
     }
     message().OpenMessage();
     setLabels("old");
