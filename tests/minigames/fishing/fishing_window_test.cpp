@@ -247,6 +247,7 @@ TEST_F(Fishing, TwoFishReachingTheHookInOneFrameHookOnlyOneAndBothStopSwimming) 
   EXPECT_EQ(fish[2]->fishAnima->speed, 1) << "the third fish was not touched";
   EXPECT_EQ(w->exclamation->color.a, 1);
   const float biteY = hook().y;
+  const int hooked[] = {fish[0]->fishID, fish[1]->fishID};  // the fish go with the window
 
   // A second of the bite: the hook stays, attack neither reels in nor gives up.
   ticks(30, kAttack);
@@ -257,7 +258,7 @@ TEST_F(Fishing, TwoFishReachingTheHookInOneFrameHookOnlyOneAndBothStopSwimming) 
   tick();
   EXPECT_EQ(window(), nullptr);
   const std::string id = std::to_string(manager->returnValue);
-  EXPECT_TRUE(manager->returnValue == fish[0]->fishID || manager->returnValue == fish[1]->fishID);
+  EXPECT_TRUE(manager->returnValue == hooked[0] || manager->returnValue == hooked[1]);
   EXPECT_EQ(logged("FishID " + id), 1) << "the fish reported is the one logged";
   EXPECT_EQ(manager->getItemValue, 1);
   EXPECT_EQ(logged("PlayerAnimation Fished:1"), 1);
