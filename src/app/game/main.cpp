@@ -6,10 +6,13 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <iostream>
 #include <memory>
 
 #include "app/game/game_options.hpp"
+#include "app/recording.hpp"
 #include "app/services.hpp"
 #include "debug/debug_display.hpp"
 #include "engine/audio/sdl/sdl_mixer.hpp"
@@ -18,6 +21,7 @@
 #include "engine/device/sdl/system_device.hpp"
 #include "engine/input/sdl/sdl_input.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/viewport.hpp"
 #include "engine/render/sdl/app_shell.hpp"
 #include "engine/store/data_folder.hpp"
 
@@ -27,6 +31,39 @@ namespace {
 std::uint64_t clockSeed() {
   return SDL_GetPerformanceCounter() ^ (std::uint64_t(SDL_GetTicks64()) << 32);
 }
+
+// F9 starts a recorded play: the game starts its scene again from the data folder as it is
+// now (the store, in memory too, and the player's bindings), with a new seed and a clock fixed at
+// the start, and from then on steps at 1/60 s, so that the runner's --replay is frame-exact.
+// F9 again (or closing the window) writes the recording to Recordings/ in the data folder.
+struct Recorder {
+  std::filesystem::path folder;  // the data folder
+  bool startAsked = false, stopAsked = false;
+  std::optional<app::Recording> next;  // the start of the recording the next world plays
+  std::optional<app::Recording> header;  // the recording under way
+  std::unique_ptr<app::InputRecorder> events;
+
+  [[nodiscard]] bool recording() const { return events != nullptr; }
+
+  void save(const engine::World& world) {
+    if (!events) return;
+    header->frames = world.time().frameCount;
+    std::error_code ec;
+    std::filesystem::path dir = folder / "Recordings";
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::path file = app::newRecordingFile(dir, header->clock);
+    std::ofstream out(file, std::ios::binary);
+    out << app::recordingHeader(*header) << events->events();
+    out.close();
+    if (out)
+      engine::Log::info("recording saved to " + file.string() + " (" + std::to_string(header->frames) + " frames, " +
+                        std::to_string(events->eventCount()) + " events)");
+    else
+      engine::Log::error("recording: cannot write " + file.string() + "; the play is not kept");
+    events.reset();
+    header.reset();
+  }
+};
 
 }  // namespace
 
@@ -76,27 +113,34 @@ int main(int argc, char** argv) {
   shell->onPauseChanged([mixer](bool paused) { mixer->setSuspended(paused); });
 
   int status = 0;
-  {
-    engine::WorldSettings settings{options->assets, clockSeed()};
+  engine::SdlInput input(services->input);
+  input.setWindow(shell->window());
+  shell->addEventHandler([&input](const SDL_Event& e) { input.handleEvent(e); });
+  // F12 saves the picture of the frame drawn next, once that frame is on screen; F3 shows or
+  // hides the debug overlay; F9 starts and stops a recorded play.
+  bool screenshotAsked = false, overlayAsked = false;
+  Recorder recorder{dataFolder};
+  shell->addEventHandler([&](const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+    if (e.key.keysym.sym == SDLK_F12) screenshotAsked = true;
+    if (e.key.keysym.sym == SDLK_F3) overlayAsked = true;
+    if (e.key.keysym.sym == SDLK_F9) (recorder.recording() ? recorder.stopAsked : recorder.startAsked) = true;
+  });
+  const std::string title = SDL_GetWindowTitle(shell->window());
+  std::uint64_t frame = 0;
+  for (bool again = true; again;) {
+    again = false;
+    const bool recording = recorder.next.has_value();
+    engine::WorldSettings settings{options->assets, recording ? recorder.next->seed : clockSeed()};
     settings.moreAssetRoots = app::generatedAssetRoots();
     engine::World world(settings);
+    if (recording) world.setClock([clock = recorder.next->clock] { return clock; });
     auto device = std::make_unique<engine::SystemDevice>(world, dataFolder);
     engine::SystemDevice* systemDevice = device.get();
     services->device = std::move(device);
     services->attach(world);
 
-    engine::SdlInput input(services->input);
-    input.setWindow(shell->window());
     world.addSystem(&input);
-    shell->addEventHandler([&input](const SDL_Event& e) { input.handleEvent(e); });
-    // F12 saves the picture of the frame drawn next, once that frame is on screen; F3 shows or
-    // hides the debug overlay.
-    bool screenshotAsked = false, overlayAsked = false;
-    shell->addEventHandler([&screenshotAsked, &overlayAsked](const SDL_Event& e) {
-      if (e.type != SDL_KEYDOWN || e.key.repeat) return;
-      if (e.key.keysym.sym == SDLK_F12) screenshotAsked = true;
-      if (e.key.keysym.sym == SDLK_F3) overlayAsked = true;
-    });
 
     auto render = std::make_unique<engine::RenderSystem>(world, shell->createBackend());
     systemDevice->setCapture([&render](const std::filesystem::path& file) {
@@ -108,13 +152,28 @@ int main(int argc, char** argv) {
     engine::Log::info("pawparade: drawing with the \"" + shell->rendererName() + "\" renderer" +
                       (shell->offscreen() ? " offscreen" : ""));
 
-    engine::LoadResult loaded = options->sceneFile ? world.loadSceneFile(*options->sceneFile)
-                                                   : world.loadScene(options->scene);
+    engine::LoadResult loaded = recording            ? world.loadScene(recorder.next->scene)
+                                : options->sceneFile ? world.loadSceneFile(*options->sceneFile)
+                                                     : world.loadScene(options->scene);
+    if (recording) {
+      // Pointer positions are written for the runner's screen: the canvas at 667×375, y up.
+      engine::RenderSystem* drawn = render.get();
+      recorder.header = std::move(recorder.next);
+      recorder.next.reset();
+      recorder.events = std::make_unique<app::InputRecorder>(services->input, world, [drawn](engine::Vector2 p) {
+        engine::Vector2 l = drawn->viewport().screenToLogical(p);
+        return engine::Vector2{l.x, static_cast<float>(engine::kCanvasHeight) - l.y};
+      });
+      recorder.events->ignoreKey(engine::Key::F9);
+      recorder.events->writeHeld();
+      SDL_SetWindowTitle(shell->window(), (title + "  [REC]").c_str());
+      engine::Log::info("recording a play of \"" + recorder.header->scene + "\" (seed " +
+                        std::to_string(recorder.header->seed) + "); F9 stops it");
+    }
     if (!loaded) {
       std::cerr << "pawparade: the scene failed to load:\n" << loaded.message() << "\n";
       status = 2;
     } else {
-      std::uint64_t frame = 0;
       while (shell->pumpEvents() && !world.quitRequested()) {
         if (shell->paused()) {
           // Away: nothing moves, the sound is held; the last picture stays in the window.
@@ -122,7 +181,9 @@ int main(int argc, char** argv) {
           shell->waitForEvents();
           continue;
         }
-        world.step(frame == 0 ? 1.0f / 60 : shell->frameSeconds());
+        // A recorded play steps at a fixed 1/60 s whatever the display does, as its replay will.
+        const float dt = shell->frameSeconds();
+        world.step(frame == 0 || recorder.recording() ? 1.0f / 60 : dt);
         if (++frame == 1) {
           auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
               std::chrono::steady_clock::now() - started);
@@ -145,12 +206,32 @@ int main(int argc, char** argv) {
           else
             std::cerr << "pawparade: " << why << "\n";
         }
+        if (recorder.stopAsked) {
+          recorder.stopAsked = false;
+          recorder.save(world);
+          SDL_SetWindowTitle(shell->window(), title.c_str());
+        }
+        if (recorder.startAsked) {
+          recorder.startAsked = false;
+          app::Recording start;
+          engine::Scene* scene = world.activeScene();
+          start.scene = scene && !scene->name().empty() ? scene->name() : options->scene;
+          start.seed = clockSeed();
+          start.clock = engine::systemLocalTime();
+          start.store = app::storeSnapshot(*services->store);
+          app::snapshotFiles(start, dataFolder);
+          recorder.next = std::move(start);
+          again = true;
+          break;
+        }
         if (options->frames && frame >= *options->frames) break;
         shell->paceFrame(world.targetFrameRate());
       }
     }
+    recorder.save(world);  // a window closed while recording keeps its play
     render.reset();  // before the world: it leaves the frame loop and drops its textures
     world.removeSystem(&input);
+    services->device.reset();  // it belongs to this world
   }
   return status;
 }

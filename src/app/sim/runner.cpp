@@ -21,6 +21,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/render/render_system.hpp"
+#include "app/recording.hpp"
 #include "app/services.hpp"
 
 #ifndef PAWPARADE_ASSET_DIR
@@ -96,6 +97,8 @@ std::string usage() {
          "  --dt SECONDS           time step of each frame (default 1/60)\n"
          "  --seed S               seed of the random generator\n"
          "  --input FILE           scripted input, one '<frame> <what>' per line\n"
+         "  --replay FILE          play a recorded play again: its scene, seed, clock, data folder\n"
+         "                         and input (and its length unless --frames is given)\n"
          "  --data-dir DIR         where the preference store lives (default: a fresh temp folder)\n"
          "  --dump FILE            after the last frame, write the state as JSON\n"
          "  --screenshot F:PATH    save a PNG of frame F (repeatable)\n"
@@ -117,9 +120,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
       {"--remote-config", [&](const std::string& v) { return o.remoteConfig = v, true; }, ""},
       {"--assets", [&](const std::string& v) { return o.assets = v, true; }, ""},
       {"--input", [&](const std::string& v) { return o.input = v, true; }, ""},
+      {"--replay", [&](const std::string& v) { return o.replay = v, true; }, ""},
       {"--data-dir", [&](const std::string& v) { return o.dataDir = v, true; }, ""},
       {"--dump", [&](const std::string& v) { return o.dump = v, true; }, ""},
-      {"--frames", [&](const std::string& v) { return parseNumber(v, o.frames); }, "a whole number"},
+      {"--frames", [&](const std::string& v) { return o.framesGiven = true, parseNumber(v, o.frames); }, "a whole number"},
       {"--seed", [&](const std::string& v) { return parseNumber(v, o.seed); }, "a whole number"},
       {"--log-lines", [&](const std::string& v) { return parseNumber(v, o.logLines); }, "a whole number"},
       {"--dt", [&](const std::string& v) { return parseFloat(v, o.dt) && o.dt > 0 && o.dt <= 1; },
@@ -161,10 +165,41 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
       return std::nullopt;
     }
   }
+  if (o.replay) {
+    // The recording fixes where the play starts; another start would be another play.
+    for (const char* clash : {"--input", "--scene", "--seed"})
+      if (std::find(args.begin(), args.end(), clash) != args.end()) {
+        error = std::string("--replay takes the scene, the seed and the input from the recording; leave out ") + clash;
+        return std::nullopt;
+      }
+  }
   return o;
 }
 
-int run(const Options& options) {
+int run(const Options& given) {
+  Options options = given;
+  std::optional<app::Recording> recording;
+  std::string replayText;
+  if (options.replay) {
+    std::ifstream in(*options.replay, std::ios::binary);
+    if (!in) {
+      std::cerr << "pawparade-sim: cannot read the recording " << *options.replay << "\n";
+      return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    replayText = text.str();
+    std::string error;
+    recording = app::readRecording(replayText, error, options.replay->string());
+    if (!recording) {
+      std::cerr << "pawparade-sim: the recording cannot be played:\n" << error << "\n";
+      return 2;
+    }
+    options.scene = recording->scene;
+    options.seed = recording->seed;
+    if (!options.framesGiven) options.frames = recording->frames;
+  }
+
   engine::LogCapture capture(options.logLines);
   engine::Log::setConsoleEnabled(!options.quiet);
   engine::Log::setConsoleMinimumLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
@@ -185,7 +220,14 @@ int run(const Options& options) {
   }
 
   std::optional<engine::InputScript> script;
-  if (options.input) {
+  if (recording) {
+    std::string error;
+    script = engine::InputScript::parse(replayText, error, options.replay->string());
+    if (!script) {
+      std::cerr << "pawparade-sim: the recording's events have mistakes:\n" << error << "\n";
+      return 2;
+    }
+  } else if (options.input) {
     std::ifstream in(*options.input, std::ios::binary);
     if (!in) {
       std::cerr << "pawparade-sim: cannot read the input script " << *options.input << "\n";
@@ -203,9 +245,18 @@ int run(const Options& options) {
 
   // The services outlive the world: they are made first and go last.
   std::unique_ptr<app::Services> services = app::Services::headless({dataDir, options.remoteConfig});
+  if (recording) {
+    // The data folder as it was when the play began, before anything reads it.
+    std::string why;
+    if (!app::restoreDataFolder(*recording, *services->store, dataDir, why)) {
+      std::cerr << "pawparade-sim: cannot restore the recorded data folder: " << why << "\n";
+      return 2;
+    }
+  }
   engine::WorldSettings settings{options.assets, options.seed};
   settings.moreAssetRoots = app::generatedAssetRoots();
   engine::World world(settings);
+  if (recording) world.setClock([clock = recording->clock] { return clock; });
   services->attach(world);
   std::optional<engine::ScriptedInput> scripted;
   if (script) {

@@ -27,6 +27,10 @@ struct Options {
   float dt = 1.0f / 60.0f;
   std::uint64_t seed = 0;
   std::optional<std::filesystem::path> input;
+  // A recorded play (docs/replays.md): its scene, seed, clock, data-folder state and input; its
+  // frame count unless --frames is given.
+  std::optional<std::filesystem::path> replay;
+  bool framesGiven = false;
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> dump;
   std::vector<Screenshot> screenshots;

@@ -79,7 +79,33 @@ int Input::padInUse() const { return padInUse_; }
 bool Input::padHasRumble(int pad) const { return padConnected(pad) && pads_[pad].hasRumble; }
 PadFamily Input::padFamily(int pad) const { return padConnected(pad) ? pads_[pad].family : PadFamily::Xbox; }
 void Input::setPadFamily(int pad, PadFamily family) {
-  if (padConnected(pad)) pads_[pad].family = family;
+  if (!padConnected(pad)) return;
+  told({.kind = InputFeed::Kind::PadFamily, .pad = pad, .family = family});
+  pads_[pad].family = family;
+}
+
+void Input::describeHeld(const FeedListener& to) const {
+  using K = InputFeed::Kind;
+  for (std::size_t k = 1; k < keys_.size(); ++k)
+    if (keys_[k].held) to({.kind = K::Key, .key = static_cast<Key>(k), .down = true});
+  if (mousePositionKnown_) to({.kind = K::MousePosition, .value = mousePosition_});
+  for (int b = 0; b < kMouseButtons; ++b)
+    if (physicalMouse_[b]) to({.kind = K::MouseButton, .number = b, .down = true});
+  for (const auto& r : touches_)
+    if (isLive(r.touch) && !r.endPending)
+      to({.kind = K::Touch, .number = r.touch.fingerId, .value = r.touch.position, .phase = TouchPhase::Began});
+  for (int i = 0; i < kMaxPads; ++i) {
+    const Pad& p = pads_[i];
+    if (!p.connected) continue;
+    to({.kind = K::PadConnected, .pad = i, .down = true, .rumble = p.hasRumble});
+    if (p.family != PadFamily::Xbox) to({.kind = K::PadFamily, .pad = i, .family = p.family});
+    for (int b = 0; b < kPadButtonCount; ++b)
+      if (p.buttons[b].held) to({.kind = K::PadButton, .pad = i, .number = b, .down = true});
+    for (int s = 0; s < 2; ++s)
+      if (p.sticks[s] != Vector2{}) to({.kind = K::PadStick, .pad = i, .number = s, .value = p.sticks[s]});
+    for (int t = 0; t < 2; ++t)
+      if (p.triggers[t] > 0) to({.kind = K::PadTrigger, .pad = i, .number = t, .value = {p.triggers[t], 0}});
+  }
 }
 bool Input::anyPadHasRumble() const {
   return std::any_of(pads_.begin(), pads_.end(), [](const Pad& p) { return p.connected && p.hasRumble; });
@@ -149,18 +175,21 @@ void Input::beginFrame() {
 
 void Input::setKey(Key key, bool down) {
   if (!validKey(key)) return;
+  told({.kind = InputFeed::Kind::Key, .key = key, .down = down});
   keys_[keyIndex(key)].set(down);
   actionsDirty_ = true;
 }
 
 void Input::setMouseButton(int button, bool down) {
   if (!validButton(button, kMouseButtons)) return;
+  told({.kind = InputFeed::Kind::MouseButton, .number = button, .down = down});
   physicalMouse_[button] = down;
   mouse_[button].set(down || (button == 0 && touchMouse_));
   actionsDirty_ = true;
 }
 
 void Input::setMousePosition(Vector2 position) {
+  told({.kind = InputFeed::Kind::MousePosition, .value = position});
   if (mousePositionKnown_) mouseDelta_ += position - mousePosition_;
   mousePositionKnown_ = true;
   mousePosition_ = position;
@@ -168,11 +197,13 @@ void Input::setMousePosition(Vector2 position) {
 }
 
 void Input::addScroll(float amount) {
+  told({.kind = InputFeed::Kind::Scroll, .value = {amount, 0}});
   scroll_ += amount;
   actionsDirty_ = true;
 }
 
 void Input::touch(int fingerId, TouchPhase phase, Vector2 position) {
+  told({.kind = InputFeed::Kind::Touch, .number = fingerId, .value = position, .phase = phase});
   auto it = std::find_if(touches_.begin(), touches_.end(), [fingerId](const TouchRecord& r) {
     return r.touch.fingerId == fingerId && isLive(r.touch) && !r.endPending;
   });
@@ -233,7 +264,8 @@ void Input::updateTouchMouse() {
 
 void Input::setPadButton(int pad, int number, bool down) {
   if (!validPad(pad) || !validButton(number, kPadButtonCount)) return;
-  if (!pads_[pad].connected) setPadConnected(pad, true);
+  told({.kind = InputFeed::Kind::PadButton, .pad = pad, .number = number, .down = down});
+  if (!pads_[pad].connected) connectPad(pad, true, false);
   pads_[pad].buttons[number].set(down);
   if (down) markPadUsed(pad);
   actionsDirty_ = true;
@@ -241,7 +273,8 @@ void Input::setPadButton(int pad, int number, bool down) {
 
 void Input::setPadStick(int pad, int stick, Vector2 value) {
   if (!validPad(pad) || !validButton(stick, 2)) return;
-  if (!pads_[pad].connected) setPadConnected(pad, true);
+  told({.kind = InputFeed::Kind::PadStick, .pad = pad, .number = stick, .value = value});
+  if (!pads_[pad].connected) connectPad(pad, true, false);
   value = {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)};
   pads_[pad].sticks[stick] = value;
   if (value.length() >= kPressPoint) markPadUsed(pad);
@@ -250,7 +283,8 @@ void Input::setPadStick(int pad, int stick, Vector2 value) {
 
 void Input::setPadTrigger(int pad, int trigger, float value) {
   if (!validPad(pad) || !validButton(trigger, 2)) return;
-  if (!pads_[pad].connected) setPadConnected(pad, true);
+  told({.kind = InputFeed::Kind::PadTrigger, .pad = pad, .number = trigger, .value = {value, 0}});
+  if (!pads_[pad].connected) connectPad(pad, true, false);
   pads_[pad].triggers[trigger] = clamp01(value);
   if (value >= kPressPoint) markPadUsed(pad);
   actionsDirty_ = true;
@@ -258,6 +292,11 @@ void Input::setPadTrigger(int pad, int trigger, float value) {
 
 void Input::setPadConnected(int pad, bool connected, bool hasRumble) {
   if (!validPad(pad)) return;
+  told({.kind = InputFeed::Kind::PadConnected, .pad = pad, .down = connected, .rumble = hasRumble});
+  connectPad(pad, connected, hasRumble);
+}
+
+void Input::connectPad(int pad, bool connected, bool hasRumble) {
   Pad& p = pads_[pad];
   if (connected) {
     if (!p.connected) {

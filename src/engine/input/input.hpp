@@ -45,6 +45,20 @@ inline constexpr int kMaxPads = 8;
 // Cross/Circle/Square/Triangle or the Nintendo letters (B/A/Y/X by position).
 enum class PadFamily { Xbox, PlayStation, Nintendo };
 
+// One thing a backend fed into Input, as it was fed: what a recorded play writes down.
+struct InputFeed {
+  enum class Kind { Key, MouseButton, MousePosition, Scroll, Touch, PadButton, PadStick, PadTrigger, PadConnected, PadFamily };
+  Kind kind = Kind::Key;
+  Key key = Key::None;
+  int pad = 0;
+  int number = 0;  // mouse, pad button, stick or trigger, finger id
+  bool down = false;  // a button held; a pad connected
+  bool rumble = false;
+  Vector2 value;  // position, stick; x holds a trigger value or a scroll amount
+  TouchPhase phase = TouchPhase::Began;
+  PadFamily family = PadFamily::Xbox;
+};
+
 class Input {
  public:
   Input();  // starts with the built-in default bindings and a 667×375 screen
@@ -124,6 +138,12 @@ class Input {
   void endEvents();
   // Replaces the action bindings (see InputBindings::load for the table in assets/).
   void setBindings(InputBindings bindings);
+  // Hears every feeding call above (not the screen size, not virtual axes), as it is made.
+  using FeedListener = std::function<void(const InputFeed&)>;
+  void setFeedListener(FeedListener listener) { feedListener_ = std::move(listener); }
+  // What is held now (keys, mouse buttons and position, touches, pads), told as the feeds that
+  // would make it: a recording that starts mid-hold begins with them.
+  void describeHeld(const FeedListener& to) const;
   // The backend that can rumble pads (the SDL input sets it; nothing by default).
   using RumbleHandler = std::function<bool(int pad, float low, float high, float seconds)>;
   void setRumbleHandler(RumbleHandler handler) { rumbleHandler_ = std::move(handler); }
@@ -161,6 +181,10 @@ class Input {
   void computeActions() const;
   void updateTouchMouse();
   void markPadUsed(int pad);
+  void connectPad(int pad, bool connected, bool hasRumble);
+  void told(const InputFeed& feed) const {
+    if (feedListener_) feedListener_(feed);
+  }
   [[nodiscard]] static bool validPad(int pad) { return pad >= 0 && pad < kMaxPads; }
 
   InputBindings bindings_;
@@ -178,6 +202,7 @@ class Input {
   Vector2 screenSize_{667, 375};
   std::map<std::string, Vector2, std::less<>> virtualAxes_;
   RumbleHandler rumbleHandler_;
+  FeedListener feedListener_;
 
   // Action results, recomputed lazily when something was fed: by name, and by the place of the
   // action in the bindings.

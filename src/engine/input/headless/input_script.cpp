@@ -103,9 +103,28 @@ std::string parseEvent(const std::vector<std::string_view>& w, InputScriptEvent&
       e.value = {*v, 0};
       return {};
     }
+    if (w.size() >= 3 && w[2] == "connect") {
+      // A pad plugged in: its family (for button prompts) and whether it rumbles.
+      if (w.size() > 5) return "unexpected \"" + std::string(w[5]) + "\" after \"pad connect [FAMILY] [rumble]\"";
+      e.kind = Kind::PadConnect;
+      for (std::size_t i = 3; i < w.size(); ++i) {
+        if (w[i] == "rumble") e.rumble = true;
+        else if (w[i] == "xbox") e.number = static_cast<int>(PadFamily::Xbox);
+        else if (w[i] == "playstation") e.number = static_cast<int>(PadFamily::PlayStation);
+        else if (w[i] == "nintendo") e.number = static_cast<int>(PadFamily::Nintendo);
+        else return "expected xbox, playstation, nintendo or rumble, found \"" + std::string(w[i]) + "\"";
+      }
+      return {};
+    }
+    if (w.size() >= 3 && w[2] == "disconnect") {
+      if (auto why = need(3, "pad disconnect"); !why.empty()) return why;
+      e.kind = Kind::PadDisconnect;
+      return {};
+    }
     if (auto why = need(4, "pad down|up BUTTON"); !why.empty()) return why;
     if (w[2] != "down" && w[2] != "up")
-      return "expected \"down\", \"up\", \"stick\" or \"trigger\", found \"" + std::string(w[2]) + "\"";
+      return "expected \"down\", \"up\", \"stick\", \"trigger\", \"connect\" or \"disconnect\", found \"" +
+             std::string(w[2]) + "\"";
     e.kind = w[2] == "down" ? Kind::PadDown : Kind::PadUp;
     e.number = padButtonFromName(w[3]);
     if (e.number < 0) return "unknown pad button \"" + std::string(w[3]) + "\" (a name or 0 … 19)";
@@ -269,6 +288,13 @@ void ScriptedInput::apply(const InputScriptEvent& e) {
       return;
     case Kind::PadTrigger:
       input_.setPadTrigger(kScriptPad, e.number, e.value.x);
+      return;
+    case Kind::PadConnect:
+      input_.setPadConnected(kScriptPad, true, e.rumble);
+      input_.setPadFamily(kScriptPad, static_cast<PadFamily>(e.number));
+      return;
+    case Kind::PadDisconnect:
+      input_.setPadConnected(kScriptPad, false);
       return;
     case Kind::MouseDown:
     case Kind::MouseUp:

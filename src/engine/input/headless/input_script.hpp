@@ -18,7 +18,7 @@ struct InputScriptEvent {
   enum class Kind {
     Press, Release, Axis,           // an action
     KeyDown, KeyUp,                 // a key
-    PadDown, PadUp, PadStick, PadTrigger,
+    PadDown, PadUp, PadStick, PadTrigger, PadConnect, PadDisconnect,
     MouseDown, MouseUp, MouseMove, Scroll,
     TouchDown, TouchMove, TouchUp, TouchCancel,
   };
@@ -27,7 +27,8 @@ struct InputScriptEvent {
   Kind kind = Kind::Press;
   std::string action;
   Key key = Key::None;
-  int number = 0;     // pad button, stick or trigger, mouse button, or finger id
+  int number = 0;     // pad button, stick or trigger, mouse button, finger id, or pad family
+  bool rumble = false;  // a pad connected with rumble
   Vector2 value;      // axis value, position, stick value; x holds a trigger value or scroll amount
 };
 
