@@ -13,6 +13,7 @@
 #include "minigames/fruit/fruit_falls.hpp"
 #include "minigames/crane/crane_game_controller.hpp"
 #include "minigames/fishing/fishing_window.hpp"
+#include "minigames/difference/find_the_difference.hpp"
 
 namespace Message {
 namespace {
@@ -224,6 +225,15 @@ bool MessageWindowManager::SetFishingWindow(int stageId) {
   return true;
 }
 
+bool MessageWindowManager::SetFindTheDifference() {
+  // Its 1 is a loss, so one that cannot open reports the usual 1 with nothing won.
+  auto* window = createWith<MiniGame::FindTheDifferenceWindowController>(
+      findTheDifferenceWindow, "findTheDifferenceWindow", "MiniGame.FindTheDifferenceWindowController");
+  if (!window) return cannotOpen();
+  window->gameObject()->setActive(true);
+  return true;
+}
+
 // ---- windows whose games come later: until then they report 1 at once
 
 bool MessageWindowManager::OpenSortPuzzleDisplay() {
@@ -234,9 +244,6 @@ bool MessageWindowManager::SetLastBossOneWeekWindow() {
 }
 bool MessageWindowManager::SetDialLockWindow(int) {
   return notAvailable("SetDialLockWindow", dialLockWindow, "dialLockWindow");
-}
-bool MessageWindowManager::SetFindTheDifference() {
-  return notAvailable("SetFindTheDifference", findTheDifferenceWindow, "findTheDifferenceWindow");
 }
 bool MessageWindowManager::SetOperationBoard(int) {
   return notAvailable("SetOperationBoard", operationBoard, "operationBoard");
