@@ -13,6 +13,7 @@
 #include "minigames/fruit/fruit_falls.hpp"
 #include "minigames/crane/crane_game_controller.hpp"
 #include "minigames/fishing/fishing_window.hpp"
+#include "minigames/cooking/cooking_window.hpp"
 #include "minigames/difference/find_the_difference.hpp"
 
 namespace Message {
@@ -248,7 +249,14 @@ bool MessageWindowManager::SetDialLockWindow(int) {
 bool MessageWindowManager::SetOperationBoard(int) {
   return notAvailable("SetOperationBoard", operationBoard, "operationBoard");
 }
-bool MessageWindowManager::SetCookingWindow() { return notAvailable("SetCookingWindow", cookingWindow, "cookingWindow"); }
+bool MessageWindowManager::SetCookingWindow() {
+  // Its only report is 1 (done or backed out), which is also what one that cannot open says.
+  auto* cooking = createWith<MiniGame::CookingWindowController>(cookingWindow, "cookingWindow",
+                                                                "MiniGame.CookingWindowController");
+  if (!cooking) return cannotOpen();
+  cooking->gameObject()->setActive(true);
+  return true;
+}
 bool MessageWindowManager::SetLogicPuzzle(int) { return notAvailable("SetLogicPuzzle", logicPuzzle, "logicPuzzle"); }
 bool MessageWindowManager::SetJewelWindow(int) { return notAvailable("SetJewelWindow", jewelWindow, "jewelWindow"); }
 bool MessageWindowManager::SetJewelPanelWindow() {
