@@ -75,6 +75,7 @@ void GameManager::SetOneWeekScore(int newScore) {
       for (int k = kRankingLength - 1; k > i; --k)
         oneWeekScore[static_cast<std::size_t>(k)] = oneWeekScore[static_cast<std::size_t>(k - 1)];
       oneWeekScore[static_cast<std::size_t>(i)] = newScore;
+      SaveOneWeekScore();
       return;
     }
   }

@@ -110,6 +110,8 @@ class GameManager : public SceneSingleton<GameManager> {
   void GetWeight(float value);
   void SetWeight(float value) { weightValue = value; }
   void GetWater(int value);
+  // Also keeps the table in the save at once: the ranking is the player's record, like the
+  // options, not part of a game's progress (a new game leaves it).
   void SetOneWeekScore(int newScore);
   void SetGameOver();
   void SetPlayerAngle(int newangle) { playerAngle = newangle; }
@@ -133,6 +135,9 @@ class GameManager : public SceneSingleton<GameManager> {
   void SetFirstStartupDate();
   void SavePreferences();
   void InitializeSaveData();
+  // The one-week ranking from the save; a broken table is a warning and starts afresh.
+  void LoadOneWeekScore();
+  void SaveOneWeekScore();
 
   // ---- lifecycle
   void awake() override;

@@ -5,6 +5,7 @@
 #include "engine/device/device.hpp"
 #include "engine/store/preference_store.hpp"
 #include "game/game_manager.hpp"
+#include "game/one_week_record.hpp"
 
 namespace Game {
 namespace {
@@ -54,6 +55,7 @@ void GameManager::DataLoadAwake() {
   for (std::size_t i = 0; i < 6; ++i) lastDate[i] = readInt(s, key("LSD", i), startupDate[i]);
   playerSavePos = {readFloat(s, "PSPX", 0), readFloat(s, "PSPY", 0), playerSavePos.z};
   language = readInt(s, "language", 0);
+  LoadOneWeekScore();
 }
 
 void GameManager::DataLoad() {
@@ -78,7 +80,6 @@ void GameManager::DataReset() {
   playTime = 0;
   saveNumber = 0;
   gameOverNumber = 0;
-  oneWeekScore.fill(50);
   playerSavePos = {};
 }
 
@@ -136,6 +137,25 @@ void GameManager::SetFirstStartupDate() {
   if (s && s->getInt("ST", 0) > 0) return;
   for (std::size_t i = 0; i < 6; ++i)
     if (s) s->setInt(key("FSD", i), firstStartupDate[i]);
+  flush(s);
+}
+
+void GameManager::LoadOneWeekScore() {
+  oneWeekScore.fill(kOneWeekNoScore);
+  engine::PreferenceStore* s = storeOf(world());
+  if (!s || !s->hasKey(kOneWeekScoreKey)) return;
+  std::string why;
+  if (auto table = DecodeScores(s->getString(kOneWeekScoreKey, ""), why)) {
+    oneWeekScore = *table;
+  } else {
+    engine::Log::warning(s->file().string() + ": the one-week ranking (" + kOneWeekScoreKey + ") is broken: " + why +
+                         "; it starts afresh");
+  }
+}
+
+void GameManager::SaveOneWeekScore() {
+  engine::PreferenceStore* s = storeOf(world());
+  if (s) s->setString(kOneWeekScoreKey, EncodeScores(oneWeekScore));
   flush(s);
 }
 

@@ -13,6 +13,8 @@
 #include "minigames/fruit/fruit_falls.hpp"
 #include "minigames/crane/crane_game_controller.hpp"
 #include "minigames/fishing/fishing_window.hpp"
+#include "minigames/dial/dial_lock.hpp"
+#include "minigames/operation/operation_board.hpp"
 #include "minigames/cooking/cooking_window.hpp"
 #include "minigames/difference/find_the_difference.hpp"
 
@@ -235,6 +237,25 @@ bool MessageWindowManager::SetFindTheDifference() {
   return true;
 }
 
+// The puzzles of the Laboratory. One that cannot open reports 1, their refusal and giving up.
+bool MessageWindowManager::SetDialLockWindow(int passId) {
+  auto* lock = createWith<MiniGame::DialLockWindowController>(dialLockWindow, "dialLockWindow",
+                                                              "MiniGame.DialLockWindowController");
+  if (!lock) return cannotOpen(MiniGame::DialLockWindowController::kGiveUp);
+  lock->SetPassID(passId);
+  lock->gameObject()->setActive(true);
+  return true;
+}
+
+bool MessageWindowManager::SetOperationBoard(int id) {
+  auto* board = createWith<MiniGame::OperationBoardController>(operationBoard, "operationBoard",
+                                                               "MiniGame.OperationBoardController");
+  if (!board) return cannotOpen(MiniGame::OperationBoardController::kCancel);
+  board->SetID(id);
+  board->gameObject()->setActive(true);
+  return true;
+}
+
 // ---- windows whose games come later: until then they report 1 at once
 
 bool MessageWindowManager::OpenSortPuzzleDisplay() {
@@ -242,12 +263,6 @@ bool MessageWindowManager::OpenSortPuzzleDisplay() {
 }
 bool MessageWindowManager::SetLastBossOneWeekWindow() {
   return notAvailable("SetLastBossOneWeekWindow", lastBossOneWeek, "lastBossOneWeek");
-}
-bool MessageWindowManager::SetDialLockWindow(int) {
-  return notAvailable("SetDialLockWindow", dialLockWindow, "dialLockWindow");
-}
-bool MessageWindowManager::SetOperationBoard(int) {
-  return notAvailable("SetOperationBoard", operationBoard, "operationBoard");
 }
 bool MessageWindowManager::SetCookingWindow() {
   // Its only report is 1 (done or backed out), which is also what one that cannot open says.

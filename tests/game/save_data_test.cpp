@@ -120,12 +120,13 @@ TEST_F(SaveData, ANewGameClearsMemoryButNotTheStoreUntilSaved) {
   game().SetFirstStartupDate();
   EXPECT_FALSE(game().flagID[1]);
   EXPECT_EQ(game().saveNumber, 0);
-  EXPECT_THAT(game().oneWeekScore, Each(50));
+  // the one-week ranking is the player's record, kept through a new game (and written when won)
+  EXPECT_THAT(game().oneWeekScore, ElementsAre(10, 50, 50, 50, 50, 50, 50, 50, 50, 50));
   EXPECT_THAT(game().firstStartupDate, ElementsAre(2027, 3, 4, 5, 6, 7));
   restart();  // quit before any save of the new game: the old save is whole, its date too
   GameManager& h = game();
   EXPECT_EQ(h.saveNumber, 1);
-  EXPECT_THAT(h.oneWeekScore, Each(50));
+  EXPECT_THAT(h.oneWeekScore, ElementsAre(10, 50, 50, 50, 50, 50, 50, 50, 50, 50));
   EXPECT_THAT(h.firstStartupDate, ElementsAre(2026, 12, 24, 9, 30, 15));
   h.DataLoad();
   EXPECT_TRUE(h.flagID[1]);
