@@ -16,6 +16,8 @@
 #include "minigames/dial/dial_lock.hpp"
 #include "minigames/operation/operation_board.hpp"
 #include "minigames/cooking/cooking_window.hpp"
+#include "minigames/logic/logic_puzzle.hpp"
+#include "minigames/sort/sort_puzzle.hpp"
 #include "minigames/difference/find_the_difference.hpp"
 
 namespace Message {
@@ -258,9 +260,6 @@ bool MessageWindowManager::SetOperationBoard(int id) {
 
 // ---- windows whose games come later: until then they report 1 at once
 
-bool MessageWindowManager::OpenSortPuzzleDisplay() {
-  return notAvailable("OpenSortPuzzleDisplay", sortPuzzleWindow, "sortPuzzleWindow");
-}
 bool MessageWindowManager::SetLastBossOneWeekWindow() {
   return notAvailable("SetLastBossOneWeekWindow", lastBossOneWeek, "lastBossOneWeek");
 }
@@ -272,7 +271,23 @@ bool MessageWindowManager::SetCookingWindow() {
   cooking->gameObject()->setActive(true);
   return true;
 }
-bool MessageWindowManager::SetLogicPuzzle(int) { return notAvailable("SetLogicPuzzle", logicPuzzle, "logicPuzzle"); }
+// The puzzles of the Laboratory's north wing. The sort puzzle's 1 is giving up, so one that cannot
+// open gives up; the logic puzzle's 1 is its first animal, a wrong answer in both line-ups.
+bool MessageWindowManager::OpenSortPuzzleDisplay() {
+  auto* sort = createWith<MiniGame::SortPuzzleController>(sortPuzzleWindow, "sortPuzzleWindow",
+                                                          "MiniGame.SortPuzzleController");
+  if (!sort) return cannotOpen();
+  sort->gameObject()->setActive(true);
+  return true;
+}
+bool MessageWindowManager::SetLogicPuzzle(int id) {
+  auto* logic = createWith<MiniGame::LogicPuzzleWindowController>(logicPuzzle, "logicPuzzle",
+                                                                  "MiniGame.LogicPuzzleWindowController");
+  if (!logic) return cannotOpen();
+  logic->SetID(id);
+  logic->gameObject()->setActive(true);
+  return true;
+}
 bool MessageWindowManager::SetJewelWindow(int) { return notAvailable("SetJewelWindow", jewelWindow, "jewelWindow"); }
 bool MessageWindowManager::SetJewelPanelWindow() {
   return notAvailable("SetJewelPanelWindow", jewelPanelWindow, "jewelPanelWindow");
