@@ -19,6 +19,7 @@
 #include "minigames/logic/logic_puzzle.hpp"
 #include "minigames/sort/sort_puzzle.hpp"
 #include "minigames/difference/find_the_difference.hpp"
+#include "minigames/jewel/jewel_windows.hpp"
 
 namespace Message {
 namespace {
@@ -258,6 +259,23 @@ bool MessageWindowManager::SetOperationBoard(int id) {
   return true;
 }
 
+// The jewels: the viewer's 1 is leaving and the lock's 1 giving up, so one that cannot open
+// reports the usual 1.
+bool MessageWindowManager::SetJewelWindow(int id) {
+  auto* viewer = createWith<MiniGame::JewelWindowController>(jewelWindow, "jewelWindow", "MiniGame.JewelWindowController");
+  if (!viewer) return cannotOpen();
+  viewer->gameObject()->setActive(true);
+  viewer->SetObject(id);
+  return true;
+}
+bool MessageWindowManager::SetJewelPanelWindow() {
+  auto* lock = createWith<MiniGame::JewelPanelWindowController>(jewelPanelWindow, "jewelPanelWindow",
+                                                                "MiniGame.JewelPanelWindowController");
+  if (!lock) return cannotOpen();
+  lock->gameObject()->setActive(true);
+  return true;
+}
+
 // ---- windows whose games come later: until then they report 1 at once
 
 bool MessageWindowManager::SetLastBossOneWeekWindow() {
@@ -287,10 +305,6 @@ bool MessageWindowManager::SetLogicPuzzle(int id) {
   logic->SetID(id);
   logic->gameObject()->setActive(true);
   return true;
-}
-bool MessageWindowManager::SetJewelWindow(int) { return notAvailable("SetJewelWindow", jewelWindow, "jewelWindow"); }
-bool MessageWindowManager::SetJewelPanelWindow() {
-  return notAvailable("SetJewelPanelWindow", jewelPanelWindow, "jewelPanelWindow");
 }
 
 // ---- overlays and screens that do not report

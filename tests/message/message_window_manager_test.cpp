@@ -106,8 +106,8 @@ TEST_F(MessageManager, AWindowThatCannotOpenReportsOne) {
        at + "MessageWindowManager.specialWindow has no Message.SpecialWindowController"},
       {"no entries", [&] { manager->specialWindow.clear(); return manager->SetSpecialWindow(0); },
        at + "MessageWindowManager.specialWindow has no entries"},
-      {"a game still to come", [&] { manager->jewelWindow = empty; return manager->SetJewelWindow(1); },
-       "MessageWindowManager.SetJewelWindow: this window is not available yet"},
+      {"a mini-game without its component", [&] { manager->jewelWindow = empty; return manager->SetJewelWindow(1); },
+       at + "MessageWindowManager.jewelWindow has no MiniGame.JewelWindowController"},
       {"count timer without its component", [&] { manager->countTimerDisplay = empty; return manager->OpenCountTimerDisplay(90); },
        at + "MessageWindowManager.countTimerDisplay has no Message.CountTimerDisplayController"},
   };
