@@ -13,6 +13,7 @@
 #include "minigames/fruit/fruit_falls.hpp"
 #include "minigames/crane/crane_game_controller.hpp"
 #include "minigames/fishing/fishing_window.hpp"
+#include "minigames/oneweek/one_week_window.hpp"
 #include "minigames/dial/dial_lock.hpp"
 #include "minigames/operation/operation_board.hpp"
 #include "minigames/cooking/cooking_window.hpp"
@@ -279,7 +280,12 @@ bool MessageWindowManager::SetJewelPanelWindow() {
 // ---- windows whose games come later: until then they report 1 at once
 
 bool MessageWindowManager::SetLastBossOneWeekWindow() {
-  return notAvailable("SetLastBossOneWeekWindow", lastBossOneWeek, "lastBossOneWeek");
+  auto* battle = createWith<Boss::OneWeekLastBossWindowController>(lastBossOneWeek, "lastBossOneWeek",
+                                                                   "Boss.OneWeekLastBossWindowController");
+  // Its 1 is a loss or leaving from the title: nothing won, as a battle that could not open.
+  if (!battle) return cannotOpen();
+  battle->gameObject()->setActive(true);
+  return true;
 }
 bool MessageWindowManager::SetCookingWindow() {
   // Its only report is 1 (done or backed out), which is also what one that cannot open says.
