@@ -138,7 +138,7 @@ TEST_F(ReportWindows, AHintWindowShowsTheHintAskedForReportsOnceAndGoes) {
   struct Case {
     int id;
     int shown;  // -1: none, and the index is logged
-  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}};
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {99, -1}, {-1, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     manager->SetReturnValue(0);
@@ -146,8 +146,9 @@ TEST_F(ReportWindows, AHintWindowShowsTheHintAskedForReportsOnceAndGoes) {
     manager->SetPasswordHintWindow(c.id);
     auto* hint = world().findObjectOfType<PasswordHintWindowController>();
     ASSERT_NE(hint, nullptr);
-    ASSERT_EQ(hint->image.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(hint->image[i]->enabled(), i == c.shown) << "image " << i;
+    ASSERT_GE(hint->image.size(), 3u);  // the star, the moon and the three first; regions add their own
+    for (int i = 0; i < static_cast<int>(hint->image.size()); ++i)
+      EXPECT_EQ(hint->image[static_cast<std::size_t>(i)]->enabled(), i == c.shown) << "image " << i;
     EXPECT_EQ(errors("Out of range " + std::to_string(c.id)), outOfRange + (c.shown < 0 ? 1 : 0));
     // It does not wait for message mode: a hint outside a scene still answers.
     manager->CloseMessage();

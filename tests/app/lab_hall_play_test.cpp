@@ -1,0 +1,116 @@
+// The Laboratory hall played end to end through the headless runner (assets/Scenes/Scripts/
+// LabHall.input, LabHallWays.input): the way in from the meadow, the opening, the door's board
+// cancelled and then passed (its password and its flashing colours), the chest's dial given up and
+// then opened, the animals, the acorn, and the scripted moves through the hall's doors.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/sim/runner.hpp"
+#include "engine/store/preference_store.hpp"
+#include "field_save.hpp"
+#include "world_fixture.hpp"
+
+namespace {
+
+struct LabPlay {
+  const char* script;
+  int frames;
+  float x, y;  // the save's position
+  std::vector<int> flags;
+  std::vector<const char*> steps;  // log lines the play must show, in this order
+  float endX, endY;                // where the player ends
+};
+void PrintTo(const LabPlay& p, std::ostream* os) { *os << p.script; }
+
+nlohmann::json play(const LabPlay& p, const testing_support::TempDir& dir) {
+  testing_support::writeFieldSave(dir.path() / "data", p.x, p.y);
+  {
+    engine::PreferenceStore store(dir.path() / "data");
+    for (int flag : p.flags) store.setInt("F" + std::to_string(flag), 1);
+    EXPECT_TRUE(store.flush());
+  }
+  sim::Options options;
+  options.assets = sim::defaultAssets();
+  options.scene = "GameScene";
+  options.frames = p.frames;
+  options.seed = 1;
+  options.quiet = true;
+  options.logLines = 0;
+  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(p.script) + ".input");
+  options.dataDir = dir.path() / "data";
+  options.dump = dir.path() / "dump.json";
+  EXPECT_EQ(sim::run(options), 0);
+  std::ifstream in(*options.dump);
+  return nlohmann::json::parse(in);
+}
+
+class LabHallPlay : public testing::TestWithParam<LabPlay> {};
+
+TEST_P(LabHallPlay, TheStepsRunInOrderAndThePlayerEndsWhereTheDoorsLead) {
+  const LabPlay& p = GetParam();
+  testing_support::TempDir dir;
+  const auto dump = play(p, dir);
+  std::vector<std::string> problems, lines;
+  for (const auto& l : dump["log"]) {
+    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(l["text"]);
+    lines.push_back(l["text"]);
+  }
+  EXPECT_THAT(problems, testing::IsEmpty());
+  EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
+  std::vector<std::string> wanted(p.steps.begin(), p.steps.end());
+  std::vector<std::string> seen;
+  std::size_t next = 0;
+  for (const auto& line : lines)
+    if (next < wanted.size() && line == wanted[next]) seen.push_back(wanted[next++]);
+  EXPECT_EQ(seen, wanted) << "the steps, in order";
+  const auto& at = dump["state"]["MapManager"]["player"]["position"];
+  EXPECT_NEAR(at[0].get<float>(), p.endX, 0.01f);
+  EXPECT_NEAR(at[1].get<float>(), p.endY, 0.01f);
+  EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false);
+  for (const auto& o : dump["objects"]) {
+    const std::string path = o;
+    EXPECT_EQ(path.find("OperationBoard"), std::string::npos) << path;
+    EXPECT_EQ(path.find("DialLock"), std::string::npos) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plays, LabHallPlay,
+    testing::Values(
+        // in, the opening, the board cancelled then passed, the chest given up then opened, Tofu,
+        // out through the north wing's door
+        LabPlay{"LabHall", 5300, -400, 300, {},
+                {"InEventstart", "HelloEventstart", "SesameEventstart", "HintEventstart", "RefusedEventstart",
+                 "Password accepted", "OpenEventstart", "OpeningEventstart", "GiveUpEventstart", "DialLock 3641",
+                 "OpenedEventstart", "GlassEventstart", "NotebookEventstart", "JoinedEventstart", "NorthEventstart"},
+                -1088, 1712},
+        // out to the meadow and back, then through the open inner door to the west wing's door
+        LabPlay{"LabHallWays", 1000, -1088, 900, {75, 76}, {"OutEventstart", "InEventstart", "WestEventstart"}, -2032,
+                900}),
+    [](const testing::TestParamInfo<LabPlay>& i) { return std::string(i.param.script); });
+
+TEST(LabHallPlayOutcome, BothPuzzlesSolvedGiveTheFlagsTheItemsAndTheAnimals) {
+  testing_support::TempDir dir;
+  const auto dump = play(LabPlay{"LabHall", 5300, -400, 300, {}, {}, 0, 0}, dir);
+  const auto& game = dump["state"]["GameManager"];
+  for (int flag : {75, 76, 77, 78}) EXPECT_EQ(game["flagID"][flag], true) << "flag " << flag;
+  EXPECT_EQ(game["flagID"][79], false);
+  EXPECT_EQ(game["itemID"][39], 1) << "the magnifying glass";
+  EXPECT_EQ(game["itemID"][40], 1) << "the lab notebook";
+  EXPECT_EQ(game["acornID"][16], true);
+  EXPECT_EQ(game["itemID"][5], 1) << "one acorn";
+  std::vector<std::string> line;
+  for (const auto& f : dump["state"]["MapManager"]["followers"]) line.push_back(f["name"]);
+  EXPECT_THAT(line, testing::UnorderedElementsAre("Animal1", "Animal14", "Animal15"));
+  int shown = 0;
+  for (const auto& l : dump["log"]) shown += std::string(l["text"]).rfind("Board shows colour", 0) == 0;
+  EXPECT_EQ(shown, 5) << "one attempt: every colour shown once and answered right";
+}
+
+}  // namespace
