@@ -201,6 +201,25 @@ TEST_F(DialLock, WrongNumbersOnlyRefuseAndTheRightOneOpensHalfASecondLater) {
   EXPECT_EQ(lock(), nullptr);
 }
 
+TEST_F(DialLock, TheWheelsButtonsAndTheHeldArrowsDialTheNumberByTouch) {
+  DialLockWindowController* l = open();
+  l->UpArrow->setEnabled(false);  // held by the test rather than a pointer
+  const int digits[] = {3, 6, 4, 1};
+  for (int i = 0; i < 4; ++i) {
+    l->placeButton[static_cast<std::size_t>(i)]->click();
+    tick();
+    for (int n = 0; n < digits[i]; ++n) {
+      l->UpArrow->touch = true;
+      tick();
+      l->UpArrow->touch = false;
+      tick();
+    }
+  }
+  EXPECT_EQ(l->number(), 3641);
+  tick({.select = true});
+  EXPECT_TRUE(l->open);
+}
+
 TEST_F(DialLock, AttackGivesUp) {
   open();
   tick({.attack = true});

@@ -253,6 +253,21 @@ TEST_F(OperationBoard, KeysAfterTheFourthAreIgnoredButAttackStillCancels) {
   EXPECT_EQ(manager->returnValue, 1) << "the pending check ended with the board";
 }
 
+TEST_F(OperationBoard, ATouchOnTheScreenTheKeysAndTheLampsPressesThem) {
+  OperationBoardController* b = open(1);
+  b->screenBuutton->click();
+  EXPECT_TRUE(b->certification);
+  seconds(2.6f);
+  for (char c : std::string("PAWS")) b->alphabetKey[static_cast<std::size_t>(c - 'A')]->click();
+  EXPECT_EQ(b->enterPasswords, word("PAWS"));
+  for (int f = 0; f < 200 && b->nowTypeId != 1; ++f) tick();
+  showAll(b);
+  for (int id = b->questions; id >= 1; --id) b->button[static_cast<std::size_t>(b->displays[static_cast<std::size_t>(id)])]->click();
+  EXPECT_TRUE(b->correct);
+  seconds(1.6f);
+  EXPECT_EQ(manager->returnValue, 2);
+}
+
 TEST_F(OperationBoard, TheStickWalksTheFrameOverTheKeysAndSelectTypesTheOneUnderIt) {
   OperationBoardController* b = toPassword(1);
   // P is row 2, column 1 of the seven-key rows; A the first key; W row 3, column 1; S row 2, column 4
