@@ -13,6 +13,7 @@
 #include "minigames/fruit/fruit_falls.hpp"
 #include "minigames/crane/crane_game_controller.hpp"
 #include "minigames/fishing/fishing_window.hpp"
+#include "minigames/boss/last_boss_window.hpp"
 #include "minigames/oneweek/one_week_window.hpp"
 #include "minigames/dial/dial_lock.hpp"
 #include "minigames/operation/operation_board.hpp"
@@ -201,7 +202,12 @@ bool MessageWindowManager::SetLastBossWindow() {
   bgm("Boss");
   isButtonOff = true;
   if (auto* input = controller()) input->HideButton(false);
-  return notAvailable("SetLastBossWindow", lastBoss, "lastBoss");
+  auto* battle = createWith<Boss::LastBossWindowController>(lastBoss, "lastBoss", "Boss.LastBossWindowController");
+  // One that cannot open reports a defeat: the chain goes on to its retry or game over rather
+  // than to an ending never fought for.
+  if (!battle) return cannotOpen(1);
+  battle->gameObject()->setActive(true);
+  return true;
 }
 
 // ---- the mini-games. One that cannot open reports its quit (3): their 1 is a win, and would
