@@ -21,6 +21,8 @@
 #include "engine/input/headless/input_script.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/mesh3d.hpp"
+#include "message/message_window_manager.hpp"
 
 namespace {
 
@@ -109,6 +111,45 @@ void BM_FieldWalkStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FieldWalkStep)->Unit(benchmark::kMillisecond);
+
+// The dice window open over the meadow, drawn again: Arg 0 with the dice spinning in the air over
+// the bowl (a player's throw that has not been let go), Arg 1 an opponent's throw falling into
+// it. Against BM_FieldFrame/1 this is the window's share of a frame (panel, portrait, text, the
+// bowl and three dice meshes).
+void BM_DiceWindowFrame(benchmark::State& state) {
+  Play play(99, true, 1);
+  auto* manager = Message::MessageWindowManager::GetInstance();
+  const bool falling = state.range(0) == 1;
+  if (!manager || !manager->OpenDiceDisplay(108, {"dice1"}, 10, falling)) std::abort();
+  for (int f = 0; f < (falling ? 66 : 90); ++f) play.world->step(1.0f / 60);
+  for (auto _ : state) play.render->render(*play.world);
+  auto stats = play.render->lastFrameStats();
+  state.counters["quads"] = stats.quads;
+}
+BENCHMARK(BM_DiceWindowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The mesh drawer's own work for the three dice of a frame (turning, culling, snapping, shading
+// and sorting their faces), without the rasterising.
+void BM_DiceMeshesProjected(benchmark::State& state) {
+  const engine::Mesh die = engine::dieMesh();
+  std::size_t faces = 0;
+  float turn = 0;
+  for (auto _ : state) {
+    turn += 7;
+    for (int i = 0; i < 3; ++i) {
+      engine::MeshView view;
+      view.rotation = engine::Quaternion::euler(turn + 40 * i, turn * 0.7f, 13.0f * i);
+      view.centre = {300.0f + 50 * i, 180};
+      view.scale = 24;
+      view.pixelSize = 2;
+      auto projected = engine::projectMesh(die, view, engine::MeshProjector{});
+      faces += projected.size();
+      benchmark::DoNotOptimize(projected.data());
+    }
+  }
+  state.counters["faces"] = benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DiceMeshesProjected)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -52,6 +52,13 @@ void DiceWindowController::update() {
     return;
   }
   if (destroyTime >= kReportAfter - kSlack) {
+    // A report of 0 is no report at all, and the chain would wait on it for good: a bowl that
+    // had no die to read reports 1, as a window that cannot throw does.
+    if (diceDisplay->diceValue < 1) {
+      engine::Log::error(gameObject()->path() + ": DiceWindowController: the bowl read no die; 1 is reported");
+      finish(1);
+      return;
+    }
     finish(diceDisplay->diceValue);
     return;
   }

@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                    // the hit's game-over screen, and the tune back after it
                    {"GameOverEventstart", "GameOverisStart", "MusicPlayEventstart"}},
         // the raccoon's opening; rock against the monkey's scissors (seed 1) wins the marble (42);
-        // the raccoon throws first and its total becomes the player's score to beat; the player's
-        // higher throw wins the ribbon (46)
-        RegionPlay{"Arcade", 0, 700, 1920, {61, 62, 63}, {1}, {}, {{42, 1}, {46, 1}}, 0, 0,
+        // the raccoon throws first (three dice on the 3D world) and its total becomes the
+        // player's score to beat; the player's higher throw wins the ribbon (46)
+        RegionPlay{"Arcade", 0, 700, 2200, {61, 62, 63}, {1}, {}, {{42, 1}, {46, 1}}, 0, 0,
                    {"RockVsScissorsEventstart", "KeeperRollisStart", "TurnEventstart", "PlayerRollisStart"}}),
     [](const testing::TestParamInfo<RegionPlay>& info) { return std::string(info.param.script); });
 

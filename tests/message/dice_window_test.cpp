@@ -1,11 +1,13 @@
 // The dice window and its bowl on the shipped template, opened through the manager and stepped at
 // 1/60 s with a real select key and the world's seeded random generator: the text line, the
-// panel's second, the throw (player's and automatic), the landing, the still sum, the six-sided
-// dice and the report a second after the throw is over.
+// panel's second, the throw (player's and automatic) of the three dice on the 3D world, the
+// landing, the still sum, the faces drawn against the faces counted, the six-sided dice and the
+// report a second after the throw is over.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,7 +21,10 @@
 #include "game/game_manager.hpp"
 #include "message/dice_window.hpp"
 #include "message/message_window_manager.hpp"
+#include "engine/render/mesh3d.hpp"
 #include "minigames/dice/dice_display_controller.hpp"
+#include "minigames/dice/dice_drawer.hpp"
+#include "minigames/dice/dice_throw.hpp"
 #include "world_fixture.hpp"
 
 using Message::DiceWindowController;
@@ -138,7 +143,7 @@ TEST_F(DiceWindow, TheTextLineIsTheFirstKeyWithTheScoreToBeat) {
   ASSERT_TRUE(manager->OpenDiceDisplay(2, {}, 5, true));
   EXPECT_EQ(window()->messageText->text, "");
   EXPECT_EQ(errors(window()->gameObject()->path() + ": DiceWindowController.SetText: no message key"), 1u);
-  ticks(400);
+  for (int i = 0; i < 600 && window(); ++i) tick();
   EXPECT_GE(manager->returnValue, 3);
   EXPECT_EQ(errors("Dice"), 1u);
 }
@@ -154,9 +159,10 @@ TEST_F(DiceWindow, TheTextPanelShowsOneSecondAfterOpening) {
   EXPECT_TRUE(panel->activeSelf());
 }
 
-// Automatic throws with several seeds: the bowl's second, a tumble of 0.6 to 0.9 s, the clip on
-// landing, the sum shown after half a second of stillness and the end after one and a half, and
-// the window's report of that sum exactly a second of its own counting later.
+// Automatic throws with several seeds: the bowl's second, the dice flung into the bowl at once,
+// the clip when the last of them lands, the sum shown after half a second of stillness and the end
+// after one and a half, and the window's report of that sum exactly a second of its own counting
+// later.
 TEST_F(DiceWindow, AnAutomaticThrowLandsSettlesEndsAndIsReportedASecondLater) {
   std::set<int> sums;
   for (std::uint64_t seed = 1; seed <= 12; ++seed) {
@@ -164,12 +170,13 @@ TEST_F(DiceWindow, AnAutomaticThrowLandsSettlesEndsAndIsReportedASecondLater) {
     Run r = throwAndWatch(true, seed);
     EXPECT_EQ(r.animationEnd, 60);
     EXPECT_EQ(r.thrown, 61);  // at once after the bowl's turn
-    EXPECT_GE(r.landed - r.thrown, 36);
-    EXPECT_LE(r.landed - r.thrown, 55);
+    EXPECT_GT(r.landed, r.thrown);
+    EXPECT_LE(r.landed - r.thrown, 90);  // they fall 66 to 80 units into the bowl
     EXPECT_EQ(r.clip, r.landed);
-    EXPECT_EQ(r.subside, r.landed + 31);  // past half a second
+    EXPECT_GE(r.subside, r.landed + 31);  // past half a second still
     EXPECT_TRUE(r.sumShown);
-    EXPECT_EQ(r.end, r.landed + 90);
+    EXPECT_GE(r.end, r.subside + 59);     // a second more still
+    EXPECT_LE(r.end, r.thrown + 420) << "settled within seven seconds";
     // The window updates before its bowl: it counts from the frame after the end, 60 frames.
     EXPECT_EQ(r.report, r.end + 61);
     EXPECT_EQ(r.reported, r.sum);
@@ -180,8 +187,46 @@ TEST_F(DiceWindow, AnAutomaticThrowLandsSettlesEndsAndIsReportedASecondLater) {
     EXPECT_EQ(window(), nullptr);
     sums.insert(r.sum);
   }
-  EXPECT_GE(sums.size(), 4u);  // the generator decides, not a fixed roll
+  EXPECT_GE(sums.size(), 4u);  // the bodies and the generator decide, not a fixed roll
   EXPECT_EQ(errors(""), 0u);
+}
+
+// The die the player sees is the die that is counted: the face the drawing turns to the viewer
+// (the layout's direction nearest −z after the body's turn) is the face its markers read, and
+// the settled dice lie in the bowl, drawn within its picture.
+TEST_F(DiceWindow, TheSettledDiceShowTheFacesTheyCountInsideTheBowl) {
+  const auto layout = engine::defaultDieLayout();
+  for (std::uint64_t seed : {2u, 5u, 9u}) {
+    SCOPED_TRACE(seed);
+    world().random().setSeed(seed);
+    manager->SetReturnValue(0);
+    ASSERT_TRUE(manager->OpenDiceDisplay(2, {"dice1"}, 10, true));
+    DiceDisplayController* b = bowl();
+    auto* drawer = window()->gameObject()->find("Bowl/Dice")->getComponent<MiniGame::DiceBowlDrawer>();
+    ASSERT_NE(drawer, nullptr);
+    while (!b->end) tick();
+    engine::Matrix4 toLocal = drawer->gameObject()->transform().worldToLocalMatrix();
+    for (std::size_t i = 0; i < 3; ++i) {
+      const MiniGame::diceThrow* die = b->diceThrows[i].get();
+      engine::Quaternion turn = die->gameObject()->transform().rotation();
+      int shown = 0;
+      float nearest = INFINITY;
+      for (int n = 1; n <= 6; ++n) {
+        float z = (turn * layout[static_cast<std::size_t>(n - 1)]).z;
+        if (z < nearest) {
+          nearest = z;
+          shown = n;
+        }
+      }
+      EXPECT_EQ(shown, die->numberDisp) << "die " << i;
+      MiniGame::DiceBowlDrawer::Placement p;
+      ASSERT_TRUE(drawer->placement(i, toLocal, p));
+      EXPECT_LT(p.centre.length() + p.halfSide, 80.0f) << "die " << i << " lies in the bowl's picture";
+      // On the floor, against a wall, or on another die: never gone through or over the bowl.
+      EXPECT_LT(p.height, 45.0f) << "die " << i;
+    }
+    while (window()) tick();
+  }
 }
 
 TEST_F(DiceWindow, TheDigitsShowTheSumOnceTheDiceLieStill) {
@@ -205,27 +250,33 @@ TEST_F(DiceWindow, TheDigitsShowTheSumOnceTheDiceLieStill) {
 TEST_F(DiceWindow, APlayerThrowWaitsForTheSelectReleaseAndSpinsFasterWhileItIsHeld) {
   ASSERT_TRUE(manager->OpenDiceDisplay(2, {"dice1"}, 10, false));
   DiceDisplayController* b = bowl();
-  auto changesOver = [&](int frames, bool held) {
-    int changes = 0;
-    for (int i = 0; i < frames; ++i) {
-      std::array<int, 3> before = b->faces;
-      tick(held);
-      changes += before != b->faces ? 1 : 0;
-    }
-    return changes;
-  };
-  ticks(60);
+  // Select let go during the bowl's turn does not throw.
+  ticks(30, true);
+  ticks(30);
   ASSERT_TRUE(b->animationEnd);
-  int idle = changesOver(60, false);
+  tick();
   EXPECT_FALSE(b->thrown);
-  int held = changesOver(60, true);
+  auto spins = [&] {
+    std::array<float, 3> out{};
+    for (std::size_t i = 0; i < 3; ++i) out[i] = b->diceThrows[i]->moving.length();
+    return out;
+  };
+  ticks(30);
+  std::array<float, 3> idle = spins();
+  EXPECT_FALSE(b->thrown);
+  ticks(30, true);
+  std::array<float, 3> held = spins();
   EXPECT_FALSE(b->thrown) << "held is not a throw";
-  EXPECT_NEAR(idle, 7, 1);  // a face every 0.15 s
-  EXPECT_EQ(held, 20);      // every 0.04 s, that is every third frame
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    float own = b->diceThrows[i]->diceRotate.length();
+    EXPECT_NEAR(idle[i], own, 0.05f);                       // its own slow turn
+    EXPECT_NEAR(held[i], std::min(7.0f, own * 50), 0.05f);  // fifty times, up to the body's most
+  }
   tick(false);
   EXPECT_TRUE(b->thrown) << "the release throws";
   // Until the throw is over, and not a frame more: the bowl goes with the window a second later.
-  for (int i = 0; i < 200 && !b->end; ++i) tick(false);
+  for (int i = 0; i < 480 && !b->end; ++i) tick(false);
   ASSERT_TRUE(b->end);
   const int sum = b->diceValue;
   ticks(61);
@@ -283,6 +334,18 @@ TEST_F(DiceWindow, AWindowThatCannotThrowReportsOneAtOnce) {
   EXPECT_EQ(manager->returnValue, 1);
   EXPECT_EQ(window(), nullptr);
   EXPECT_EQ(errors(at + ": DiceWindowController.diceDisplay is not set"), 1u);
+
+  // A bowl with no die to read: each gap is logged, the empty throw settles, and the window
+  // reports 1 (0 would be no report, and the chain would wait for good).
+  manager->SetReturnValue(0);
+  ASSERT_TRUE(manager->OpenDiceDisplay(2, {"dice1"}, 10, true));
+  at = window()->gameObject()->path();
+  bowl()->diceThrows = {};
+  for (int i = 0; i < 400 && window(); ++i) tick();
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_EQ(manager->returnValue, 1);
+  EXPECT_EQ(errors(at + ": DiceWindowController: the bowl read no die; 1 is reported"), 1u);
+  EXPECT_EQ(errors("DiceDisplayController.diceThrows["), 3u);
 
   manager->SetReturnValue(0);
   manager->diceDisplay = world().loadTemplate("Templates/Windows/Shuchusen");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <numbers>
 
 #include "engine/render/camera.hpp"
 #include "engine/render/viewport.hpp"
@@ -148,9 +150,16 @@ std::vector<ProjectedFace> projectMesh(const Mesh& mesh, const MeshView& view,
   std::vector<ProjectedFace> out;
   if (!(view.scale > 0) || !std::isfinite(view.scale)) return out;
   int steps = std::clamp(view.shadeSteps, 1, 8);
+  const float grid = static_cast<float>(std::clamp(view.pixelSize, 1, 8));
   Vector3 light = view.light.normalized();
   Quaternion rot = view.rotation.normalized();
 
+  struct Shade {
+    Color base;
+    int shade;
+    Color color;
+  };
+  std::vector<Shade> shades;
   std::vector<Vector3> turned(mesh.vertices.size());
   std::vector<Vector2> canvas(mesh.vertices.size());
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
@@ -158,7 +167,7 @@ std::vector<ProjectedFace> projectMesh(const Mesh& mesh, const MeshView& view,
     Vector2 local = view.centre + turned[i].xy() * view.scale;
     Vector2 c = projector.toCanvas(local);
     // Whole pixels, so the edges step like drawn pixel art and neighbouring faces meet exactly.
-    canvas[i] = {std::round(c.x), std::round(c.y)};
+    canvas[i] = {std::round(c.x / grid) * grid, std::round(c.y / grid) * grid};
   }
 
   for (std::uint32_t fi = 0; fi < mesh.faces.size(); ++fi) {
@@ -173,8 +182,16 @@ std::vector<ProjectedFace> projectMesh(const Mesh& mesh, const MeshView& view,
     if (!(std::fabs(signedArea(p.corners)) > 0)) continue;
     float lit = clamp01(Vector3::dot(n, light));
     p.shade = std::min(steps - 1, static_cast<int>(lit * steps));
-    p.color =
-        shadeColor(multiply(f.color, view.tint), p.shade, steps, view.ambient, view.usePalette);
+    // A mesh has a few colours and a few steps: each pair is looked up in the palette once.
+    auto known = std::find_if(shades.begin(), shades.end(), [&](const Shade& k) {
+      return k.shade == p.shade && k.base == f.color;
+    });
+    if (known == shades.end()) {
+      shades.push_back({f.color, p.shade,
+                        shadeColor(multiply(f.color, view.tint), p.shade, steps, view.ambient, view.usePalette)});
+      known = shades.end() - 1;
+    }
+    p.color = known->color;
     p.depth = (a.z + b.z + c.z) / 3;
     p.face = fi;
     out.push_back(p);
@@ -187,23 +204,33 @@ std::vector<ProjectedFace> projectMesh(const Mesh& mesh, const MeshView& view,
 
 namespace {
 
+// Untextured triangles are drawn without blending; see-through faces (a shadow, a faded tint)
+// go through one white texel, which blends.
+const ImageData* whiteTexel() {
+  static const std::shared_ptr<ImageData> texel = ImageData::create(1, 1, {255, 255, 255, 255});
+  return texel.get();
+}
+
 void paint(DrawContext& context, const MeshProjector& projector,
            const std::vector<ProjectedFace>& faces, const MeshView& view,
            std::vector<WorldVertex>& verts) {
   verts.clear();
+  bool seeThrough = false;
   auto put = [&](Vector2 canvasPoint, Color c) {
-    verts.push_back({projector.toWorld(canvasPoint), c, {}});
+    seeThrough = seeThrough || c.a < 1;
+    verts.push_back({projector.toWorld(canvasPoint), c, {0.5f, 0.5f}});
   };
   if (view.outline.a > 0) {
     // The silhouette one pixel wider all round: the faces in the outline colour, shifted.
     static constexpr Vector2 kShifts[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const float grid = static_cast<float>(std::clamp(view.pixelSize, 1, 8));
     for (Vector2 s : kShifts)
       for (const ProjectedFace& f : faces)
-        for (Vector2 p : f.corners) put(p + s, view.outline);
+        for (Vector2 p : f.corners) put(p + s * grid, view.outline);
   }
   for (const ProjectedFace& f : faces)
     for (Vector2 p : f.corners) put(p, f.color);
-  if (!verts.empty()) context.triangles(nullptr, verts);
+  if (!verts.empty()) context.triangles(seeThrough ? whiteTexel() : nullptr, verts);
 }
 
 }  // namespace
@@ -273,14 +300,17 @@ Mesh dieMesh(const DieLayout& layout, const DieStyle& style) {
     std::vector<Vector3> octagon{at(1, -k), at(1, k),   at(k, 1),   at(-k, 1),
                                  at(-1, k), at(-1, -k), at(-k, -1), at(k, -1)};
     outwardPolygon(mesh, octagon, style.body);
-    Color pipColor = face == 0 ? style.one : style.pip;
-    float r = std::clamp(style.pipRadius, 0.02f, 0.4f) * (face == 0 ? 1.35f : 1.0f);
-    for (Vector2 c : diePips(face + 1)) {
-      // An octagon of a pip, a hair above the face so that it is painted after it.
+    const bool single = face == 0 && !style.allSix;
+    Color pipColor = single ? style.one : style.pip;
+    float r = std::clamp(style.pipRadius, 0.02f, 0.4f) * (single ? 1.35f : 1.0f);
+    for (Vector2 c : diePips(style.allSix ? 6 : face + 1)) {
+      // A pip a hair above the face, so that it is painted after it.
       std::vector<Vector3> pip;
-      for (int i = 0; i < 8; ++i) {
-        float a = (22.5f + 45.0f * i) * kDegToRad;
-        pip.push_back(at(c.x * k + std::cos(a) * r, c.y * k + std::sin(a) * r, 1.01f));
+      const int corners = style.squarePips ? 4 : 8;
+      for (int i = 0; i < corners; ++i) {
+        float a = (180.0f / corners + 360.0f / corners * i) * kDegToRad;
+        float reach = style.squarePips ? r * std::numbers::sqrt2_v<float> : r;
+        pip.push_back(at(c.x * k + std::cos(a) * reach, c.y * k + std::sin(a) * reach, 1.01f));
       }
       outwardPolygon(mesh, pip, pipColor);
     }

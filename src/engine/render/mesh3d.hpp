@@ -47,6 +47,7 @@ struct MeshView {
   Color outline = Color::clear();   // drawn a pixel around the silhouette unless clear
   Color tint = Color::white();      // multiplies every face's colour (alpha included)
   bool usePalette = true;           // shades snap to the game's palette
+  int pixelSize = 1;                // corners snap to this many canvas pixels (2: the art baked 2×)
 };
 
 // One face as it is painted: its corners in canvas pixels (whole numbers, y down).
@@ -103,9 +104,11 @@ struct DieStyle {
   Color one{0.831f, 0.290f, 0.384f};  // the single pip, red
   float bevel = 0.18f;                // corners cut off, as a fraction of the half side
   float pipRadius = 0.2f;             // of the half side
+  bool allSix = false;                // six pips on every face (the loaded dice)
+  bool squarePips = false;            // square pips, which stay clean on a coarse pixel grid
 };
-// A die of side 2 (−1 … 1) with its pips standing a little proud of the faces, so they are
-// painted after the face under them. The corners are cut off (small triangles), which keeps
+// A die of side 2 (−1 … 1) with its pips (octagons, or squares) standing a little proud of the
+// faces, so they are painted after the face under them. The corners are cut off (small triangles), which keeps
 // its outline round as it turns.
 [[nodiscard]] Mesh dieMesh(const DieLayout& layout = defaultDieLayout(), const DieStyle& style = {});
 // Where the pips of face n (1 … 6) sit on a face, in the face's own 2D frame (−1 … 1).

@@ -16,15 +16,13 @@ namespace {
 // Sixty steps of 1/60 s add up to a little under 1 in float: times are compared with this much
 // slack, so a second lasts sixty frames and not sixty-one.
 constexpr float kSlack = 1e-4f;
-constexpr float kSubside = 0.5f;   // seconds of a still sum before it is shown
-constexpr float kEnd = 1.5f;       // and before the throw is over
-constexpr float kSpinHeld = 0.04f;  // seconds a face shows while select is held
-constexpr float kSpinIdle = 0.15f;
-constexpr int kSpinStep[DiceDisplayController::kDice] = {1, 5, 2};  // the dice do not spin in step
+constexpr float kSubside = 0.5f;  // seconds of a still sum before it is shown
+constexpr float kEnd = 1.5f;      // and before the throw is over
 constexpr int kItemSixDice = 4;
 constexpr float kStillSpin = 0.4f;  // radians per second, each axis summed over the dice
-
-int nextFace(int face, int step) { return (face - 1 + step) % 6 + 1; }
+// A throw that has not settled this long after the release (a die knocked out of the bowl
+// falls and turns for ever) ends with the faces it shows, rather than keeping the scene waiting.
+constexpr float kGiveUp = 12.0f;
 }  // namespace
 
 void DiceDisplayController::AutoStartSet(bool autoValue) {
@@ -38,20 +36,20 @@ void DiceDisplayController::AutoStartSet(bool autoValue) {
   }
 }
 
-bool DiceDisplayController::physical() const {
-  return std::any_of(diceThrows.begin(), diceThrows.end(), [](const auto& d) { return bool(d); });
-}
-
 // From the enable, so the bowl's second runs with the window's own (its text panel).
 void DiceDisplayController::onEnable() {
   if (rotated_) return;
   rotated_ = true;
-  if (physical()) {
-    diceValue = 0;
-    for (const auto& die : diceThrows)
-      if (die) diceValue += die->numberDisp;
-  } else {
-    draw();
+  diceValue = 0;
+  engine::Random& r = world().random();
+  for (const auto& die : diceThrows) {
+    if (!die) continue;
+    // Each throw starts from a turn of its own: dice that all start face 1 up and are thrown at
+    // once (the opponent's throw) would come down low far more often than the player's, which
+    // spin first.
+    die->gameObject()->transform().setRotation(engine::Quaternion::euler(r.value() * 360, r.value() * 360, r.value() * 360));
+    die->readTopFace();
+    diceValue += die->numberDisp;
   }
   startRoutine(BowlRotate());
 }
@@ -62,87 +60,19 @@ engine::Routine DiceDisplayController::BowlRotate() {
   animationEnd = true;
 }
 
-void DiceDisplayController::update() {
-  const float dt = world().time().deltaTime;
-  if (physical()) return;  // in lateUpdate, once the dice have read their faces
-  if (animationEnd && !thrown) {
-    auto* input = InputMng::InputManager::GetInstance();
-    spinTime_ += dt;
-    if (spinTime_ + kSlack >= (input && input->onSelectButton() ? kSpinHeld : kSpinIdle)) {
-      spinTime_ = 0;
-      for (int i = 0; i < kDice; ++i) faces[i] = nextFace(faces[i], kSpinStep[i]);
-    }
-    if (autoStart || (input && input->onSelectButtonUp())) throwDice();
-  } else if (thrown && !diceThrowStart) {
-    if (tumble(dt)) {
-      diceThrowStart = true;
-      if (auto* audio = Audio::AudioManager::GetInstance()) audio->SePlay(chinchiroClip.get(), 1, 0);
-    }
-  }
-  if (diceThrowStart) stillness(dt);
-  draw();
-}
-
-void DiceDisplayController::throwDice() {
-  thrown = true;
-  for (int i = 0; i < kDice; ++i) {
-    rollLength_[i] = 0.6f + 0.3f * world().random().value();
-    rollTime[i] = rollLength_[i];
-    flipTime_[i] = 0;
-  }
-}
-
-bool DiceDisplayController::tumble(float dt) {
-  bool landed = true;
-  for (int i = 0; i < kDice; ++i) {
-    if (rollTime[i] <= 0) continue;
-    rollTime[i] -= dt;
-    if (rollTime[i] <= kSlack) {
-      rollTime[i] = 0;
-      faces[i] = sixDice ? 6 : world().random().range(1, 7);
-      continue;
-    }
-    landed = false;
-    // The faces turn over more slowly as the die runs out of speed.
-    flipTime_[i] -= dt;
-    if (flipTime_[i] <= kSlack) {
-      flipTime_[i] = 0.04f + 0.16f * (1 - rollTime[i] / rollLength_[i]);
-      faces[i] = nextFace(faces[i], kSpinStep[i] + 1);
-    }
-  }
-  return landed;
-}
-
-void DiceDisplayController::stillness(float dt) {
-  int sum = faces[0] + faces[1] + faces[2];
-  if (sum != stillSum_) {
-    stillSum_ = sum;
-    subsideTime = 0;
-    return;
-  }
-  subsideTime = std::min(kEnd, subsideTime + dt);
-  if (!subside && subsideTime > kSubside + kSlack) {
-    subside = true;
-    if (numberSet) {
-      numberSet->gameObject()->setActive(true);
-      numberSet->CreateNum(static_cast<float>(sum));
-    }
-  }
-  if (subside && subsideTime >= kEnd - kSlack) end = true;
-}
-
-void DiceDisplayController::lateUpdate() {
-  if (physical()) updatePhysical(world().time().deltaTime);
-}
-
 // The dice move and read their faces themselves; the bowl waits for all three to land, then for
 // them to lie still with an unchanged sum.
-void DiceDisplayController::updatePhysical(float dt) {
+void DiceDisplayController::lateUpdate() {
+  // The sum that ended the throw is the one shown and reported: a die that slid on after its
+  // spin had died down must not turn it over in the second before the report.
+  if (end) return;
+  const float dt = world().time().deltaTime;
   int sum = 0;
   engine::Vector3 spin{};
   bool allLanded = true;
   for (int i = 0; i < kDice; ++i) {
     diceThrow* die = diceThrows[static_cast<std::size_t>(i)].get();
+    faces[static_cast<std::size_t>(i)] = 0;
     if (!die) {
       // Counted without it rather than waiting for ever for a die that is not there.
       if (!missingReported_) engine::Log::error(gameObject()->path() + ": DiceDisplayController.diceThrows[" + std::to_string(i) + "] is not set; the throw counts without it");
@@ -172,15 +102,24 @@ void DiceDisplayController::updatePhysical(float dt) {
     }
     if (subside && numberSet) numberSet->CreateNum(static_cast<float>(diceValue));
   }
+  if (thrown) thrownTime_ += dt;
+  if (!end && thrown && thrownTime_ >= kGiveUp) {
+    engine::Log::warning(gameObject()->path() + ": DiceDisplayController: the dice did not settle in " +
+                         std::to_string(static_cast<int>(kGiveUp)) + " s; the throw ends with the faces shown");
+    end = true;
+    subside = true;
+    if (numberSet) numberSet->gameObject()->setActive(true);
+  }
   diceValue = sum;
-}
-
-void DiceDisplayController::draw() {
-  diceValue = faces[0] + faces[1] + faces[2];
-  for (int i = 0; i < kDice; ++i) {
-    if (!dice[i]) continue;
-    const auto& face = diceFaces[static_cast<std::size_t>(std::clamp(faces[i], 1, 6) - 1)];
-    if (face) dice[i]->sprite = face;
+  if (end) {
+    if (numberSet) numberSet->CreateNum(static_cast<float>(diceValue));
+    // The dice stay as they lie, as the sum does.
+    for (auto& die : diceThrows)
+      if (die && die->diceRigid) {
+        die->diceRigid->setVelocity({});
+        die->diceRigid->setAngularVelocity({});
+        die->diceRigid->isKinematic = true;
+      }
   }
 }
 

@@ -2,9 +2,8 @@
 // The dice bowl of the dice window. The bowl rotates for a second; then three dice spin (fast
 // while select is held) until select is let go, or at once for an automatic throw. Thrown dice
 // tumble a little while, each settles on a face, and once the sum has lain still the sum is shown
-// and the throw ends. With its three `diceThrows` set, the dice are bodies on the 3D world that
-// throw themselves and read their own top faces; the bowl only waits for all three to land and
-// for them to lie still. Without them it rolls flat dice on the world's seeded random generator.
+// and the throw ends. The dice (`diceThrows`) are bodies on the 3D world that throw themselves and
+// read their own top faces; the bowl only waits for all three to land and for them to lie still.
 
 #include <array>
 
@@ -13,8 +12,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/render/animation/animator.hpp"
-#include "engine/render/sprite.hpp"
-#include "engine/render/ui/image.hpp"
 
 namespace MiniGame {
 
@@ -35,12 +32,8 @@ class DiceDisplayController : public engine::Component {
   float subsideTime = 0;        // seconds the landed sum has not changed, up to 1.5
   bool end = false;             // the throw is over
   bool autoStart = false;       // thrown without the player
-  // The flat roll.
-  std::array<engine::Ref<engine::Image>, kDice> dice{};
-  std::array<engine::Ref<engine::Sprite>, 6> diceFaces{};  // the pictures of faces 1 to 6
-  std::array<int, kDice> faces{1, 4, 6};
-  std::array<float, kDice> rollTime{};  // seconds each thrown die still tumbles
-  bool thrown = false;
+  std::array<int, kDice> faces{};  // each die's face on top (0: the die is missing)
+  bool thrown = false;             // a die has been thrown
   bool sixDice = false;  // the player's own throw with the six-sided dice (item 4): all sixes
 
   template <class V>
@@ -56,10 +49,7 @@ class DiceDisplayController : public engine::Component {
     v("subsideTime", subsideTime);
     v("end", end);
     v("autoStart", autoStart);
-    v("dice", dice);
-    v("diceFaces", diceFaces);
     v("faces", faces);
-    v("rollTime", rollTime);
     v("thrown", thrown);
     v("sixDice", sixDice);
   }
@@ -68,24 +58,14 @@ class DiceDisplayController : public engine::Component {
   void AutoStartSet(bool autoValue);
 
   void onEnable() override;
-  void update() override;
+  // After the dice's own updates, once they have read their faces.
   void lateUpdate() override;
 
  private:
   engine::Routine BowlRotate();
-  void throwDice();
-  // Tumbles the dice still rolling; answers whether all three have landed.
-  bool tumble(float dt);
-  void stillness(float dt);
-  [[nodiscard]] bool physical() const;
-  void updatePhysical(float dt);
-  void draw();
 
-  float spinTime_ = 0;
-  std::array<float, kDice> rollLength_{};
-  std::array<float, kDice> flipTime_{};
-  int stillSum_ = -1;
   bool rotated_ = false;
+  float thrownTime_ = 0;  // seconds since the first die was thrown
   bool missingReported_ = false;
 };
 
