@@ -109,6 +109,7 @@ void OneWeekRanking::RankingReload() {
   std::array<int, OneWeek::kRankingRows> mine{};
   mine.fill(OneWeek::kNoScore);
   if (auto* game = Game::GameManager::GetInstance()) mine = game->oneWeekScore;
+  shown_ = mine;
   std::string names, scores;
   for (const OneWeek::RankingRow& row : OneWeek::RankRows(rankingNames, rankingScore, mine)) {
     names += row.name + "\n";
@@ -119,6 +120,11 @@ void OneWeekRanking::RankingReload() {
   if (!textName || !textScore)
     engine::Log::error(gameObject()->path() + ": OneWeekRanking." + (textName ? "textScore" : "textName") +
                        " is not set; the ranking cannot be shown");
+}
+
+void OneWeekRanking::update() {
+  auto* game = Game::GameManager::GetInstance();
+  if (game && (!shown_ || *shown_ != game->oneWeekScore)) RankingReload();
 }
 
 // ---- the battle window

@@ -7,6 +7,7 @@
 // on purpose: they are the arcade cabinet's own lettering, the same in every language.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,8 @@ class OneWeekCharactorSpriteAnimation : public engine::Component {
   void show();
 };
 
-// The ranking panel: ten rivals with the player's stored results put in among them.
+// The ranking panel: ten rivals with the player's stored results put in among them. It follows the
+// player's table while it is shown (the board on the field shows a new win as it comes).
 class OneWeekRanking : public engine::Component {
  public:
   engine::Ref<engine::Text> textName, textScore;
@@ -109,6 +111,10 @@ class OneWeekRanking : public engine::Component {
   }
 
   void RankingReload();
+  void update() override;
+
+ private:
+  std::optional<std::array<int, OneWeek::kRankingRows>> shown_;
 };
 
 class OneWeekLastBossWindowController : public engine::Component {
