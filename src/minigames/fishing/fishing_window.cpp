@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "engine/render/ui/canvas.hpp"
 #include "engine/render/viewport.hpp"
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
@@ -45,6 +46,22 @@ void FishingWindowController::awake() {
 void FishingWindowController::onEnable() {
   if (cursor) originY = cursor->transform().localPosition().y;
   if (line) line->gameObject()->setActive(false);
+  liftControls(true);
+}
+
+void FishingWindowController::onDisable() { liftControls(false); }
+
+void FishingWindowController::liftControls(bool lift) {
+  InputMng::InputManager* input = controller();
+  engine::Canvas* canvas = input ? input->managerCanvas.get() : nullptr;
+  if (!canvas || lift == lifted_) return;
+  if (lift) {
+    controlsOrder_ = canvas->sortingOrder;
+    canvas->sortingOrder = std::max(controlsOrder_, kControlsAbove);
+  } else {
+    canvas->sortingOrder = controlsOrder_;
+  }
+  lifted_ = lift;
 }
 
 void FishingWindowController::SetStageId(int id) {

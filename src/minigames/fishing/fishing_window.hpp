@@ -61,17 +61,25 @@ class FishingWindowController : public engine::Component {
   // Whether a touch now would be a bite: the line is out and nothing has bitten yet.
   [[nodiscard]] bool biting() const { return getting && !reported_; }
 
+  // The on-screen pad and buttons sort above the window while it is open (it covers the whole
+  // screen, so a touch player would aim, cast and give up blind), and back below it after.
+  static constexpr int kControlsAbove = 110;
+
   void awake() override;
   void onEnable() override;
+  void onDisable() override;
   void update() override;
 
  private:
   engine::Routine WaitEnd(int fishID);
+  void liftControls(bool lift);
   void reelIn();
   void drawLine();
   void report(int value);
 
   bool reported_ = false;
+  bool lifted_ = false;
+  int controlsOrder_ = 0;  // the controls' own order, put back when the window goes
 };
 
 // One fish: swims by its own animation, from a random point of the cycle so the fish of a pond

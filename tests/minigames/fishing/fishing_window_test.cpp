@@ -14,6 +14,8 @@
 #include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "minigames/fishing/fishing_window.hpp"
+#include "engine/render/ui/canvas.hpp"
+#include "input/input_manager.hpp"
 #include "world_fixture.hpp"
 
 using Message::MessageWindowManager;
@@ -275,6 +277,32 @@ TEST_F(Fishing, AFishSwimmingIntoTheHookWhileAimingDoesNotBite) {
 }
 
 // ---- a window that cannot open
+
+// The window covers the whole screen: a touch player needs the pad and the two buttons drawn
+// above it while it is open, and below the next message windows once it has gone.
+TEST_F(Fishing, TheOnScreenControlsSortAboveTheWindowOnlyWhileItIsOpen) {
+  auto* controls = world().createObject("Controls")->addComponent<engine::Canvas>();
+  controls->sortingOrder = 90;
+  InputMng::InputManager::GetInstance()->managerCanvas = controls;
+  struct Ending {
+    const char* how;
+    Keys key;
+  };
+  for (const Ending& e : {Ending{"given up", kAttack}, Ending{"caught", kNone}}) {
+    SCOPED_TRACE(e.how);
+    FishingWindowController* w = open();
+    EXPECT_GT(controls->sortingOrder, 100) << "above the message windows' canvas";
+    if (e.key.attack) {
+      tick(kAttack);
+    } else {
+      tick(kCast);
+      w->GetFish(3);
+      ticks(70);
+    }
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(controls->sortingOrder, 90);
+  }
+}
 
 TEST_F(Fishing, AWindowThatCannotOpenGivesUpAndWinsNothing) {
   struct Case {
