@@ -90,9 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Password accepted", "OpenEventstart", "OpeningEventstart", "GiveUpEventstart", "DialLock 3641",
                  "OpenedEventstart", "GlassEventstart", "NotebookEventstart", "JoinedEventstart", "NorthEventstart"},
                 -1088, 1712},
-        // out to the meadow and back, then through the open inner door to the west wing's door
-        LabPlay{"LabHallWays", 1000, -1088, 900, {75, 76}, {"OutEventstart", "InEventstart", "WestEventstart"}, -2032,
-                900}),
+        // out to the meadow, the painted dice, back in, then through the open inner door to the
+        // west wing's door
+        LabPlay{"LabHallWays", 1400, -1088, 900, {75, 76},
+                {"OutEventstart", "LookEventstart", "HintEventstart", "PasswordHint Destroy", "InEventstart",
+                 "WestEventstart"},
+                -2032, 900}),
     [](const testing::TestParamInfo<LabPlay>& i) { return std::string(i.param.script); });
 
 TEST(LabHallPlayOutcome, BothPuzzlesSolvedGiveTheFlagsTheItemsAndTheAnimals) {
