@@ -83,9 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the egg from the nest, the hut's door, the opening, a boiled egg, Noodle joins, out again
         Play{"Kitchen", 560, 80, 2480, {80, 81, 93}, {94, 95, 96, 101}, {{10, 0}, {15, 1}, {14, 0}}, {1, 16},
              {"Take", "In", "Hello", "Cook", "Dish", "First", "Joined", "Out"}, {}},
-        // the opening, the tubes sorted, Bean joins with the seashell, the first logic puzzle right
-        Play{"LabNorth", -1088, 1712, 2250, {82, 83, 84}, {85}, {{41, 1}, {43, 0}}, {1, 17},
-             {"Hello", "Play", "Solved", "Praise", "Prize", "Tune", "Puzzle1", "Right1", "Tune1"},
+        // the opening, the tubes sorted, Bean joins with the seashell, the first logic puzzle right,
+        // the second wrong and then right: the letter, Dumpling joins
+        Play{"LabNorth", -1088, 1712, 3000, {82, 83, 84, 85}, {}, {{41, 1}, {43, 1}}, {1, 17, 18},
+             {"Hello", "Play", "Solved", "Praise", "Prize", "Tune", "Puzzle1", "Right1", "Tune1", "Puzzle2",
+              "Wrong2", "Right2", "Tune2"},
              {"SortPuzzleWindow Destroy"}}),
     [](const testing::TestParamInfo<Play>& i) { return std::string(i.param.script); });
 
