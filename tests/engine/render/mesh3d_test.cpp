@@ -94,12 +94,14 @@ TEST(Mesh3d, FarFacesArePaintedFirstWhateverTheirOrderInTheMesh) {
   // Meshes as wholes: the farther mesh's triangles reach the context first.
   struct Recorder : engine::DrawContext {
     std::vector<std::vector<engine::WorldVertex>> calls;
+    std::vector<const engine::ImageData*> images;
     engine::Matrix4 m;
     [[nodiscard]] const engine::Camera* camera() const override { return nullptr; }
     [[nodiscard]] const engine::Matrix4& worldMatrix() const override { return m; }
     void image(const engine::ImageData*, engine::PixelRect, const Vector3*, Color) override {}
-    void triangles(const engine::ImageData*, std::span<const engine::WorldVertex> v) override {
+    void triangles(const engine::ImageData* image, std::span<const engine::WorldVertex> v) override {
       calls.emplace_back(v.begin(), v.end());
+      images.push_back(image);
     }
     void text(engine::ObjectId, std::string_view, const engine::TextStyle&, const Vector3*, Color,
               const std::string&) override {}
@@ -114,6 +116,16 @@ TEST(Mesh3d, FarFacesArePaintedFirstWhateverTheirOrderInTheMesh) {
   ASSERT_EQ(rec.calls.size(), 2u);
   EXPECT_NEAR(rec.calls[0][0].position.x, 52 - 5, 1e-3);  // the far one, drawn first
   EXPECT_NEAR(rec.calls[1][0].position.x, 50 - 5, 1e-3);
+  // Opaque faces go untextured; a see-through one through a texel, since only that blends.
+  EXPECT_EQ(rec.images[0], nullptr);
+  Mesh shadow;
+  square(shadow, 0, 0, 0, Color{0.2f, 0.1f, 0.1f, 0.3f});
+  MeshView see = view({50, 50}, 5);
+  see.usePalette = false;
+  engine::drawMesh(rec, shadow, see);
+  ASSERT_EQ(rec.calls.size(), 3u);
+  EXPECT_NE(rec.images[2], nullptr);
+  EXPECT_NEAR(rec.calls[2][0].color.a, 0.3f, 1e-6);
 }
 
 TEST(Mesh3d, CornersLandOnWholeCanvasPixels) {
@@ -132,6 +144,14 @@ TEST(Mesh3d, CornersLandOnWholeCanvasPixels) {
         }
     }
   }
+  // On the 2× grid of the windows' art every corner lands on an even pixel.
+  MeshView coarse = view({120.37f, 80.61f}, 17.3f, Quaternion::euler(31, 17, 5));
+  coarse.pixelSize = 2;
+  for (const auto& f : engine::projectMesh(die, coarse, kPixels))
+    for (Vector2 c : f.corners) {
+      EXPECT_EQ(std::fmod(c.x, 2.0f), 0.0f);
+      EXPECT_EQ(std::fmod(c.y, 2.0f), 0.0f);
+    }
   // A face smaller than a pixel snaps to nothing and is left out rather than drawn as a speck.
   Mesh tiny;
   std::vector<Vector3> t{{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}};
@@ -187,24 +207,35 @@ TEST(Mesh3d, EachDieFaceCarriesItsPipsAndOppositeFacesSumToSeven) {
     EXPECT_NEAR(Vector3::dot(layout[n - 1], layout[6 - n]), -1, 1e-6) << n;
     EXPECT_EQ(engine::diePips(n).size(), static_cast<std::size_t>(n));
   }
-  // A die turned so that each face in turn meets the viewer shows exactly that many pips.
-  engine::DieStyle style;
-  Mesh die = engine::dieMesh(layout, style);
-  for (int n = 1; n <= 6; ++n) {
-    Vector3 d = layout[n - 1];
-    // The turn that brings d to −z.
-    Vector3 axis = Vector3::cross(d, {0, 0, -1});
-    float dot = Vector3::dot(d, {0, 0, -1});
-    Quaternion q = axis.length() < 1e-6f
-                       ? (dot > 0 ? Quaternion::identity() : Quaternion::euler(0, 180, 0))
-                       : Quaternion::angleAxis(std::acos(dot) * engine::kRadToDeg, axis.normalized());
-    auto faces = engine::projectMesh(die, view({300, 180}, 40, q), kPixels);
-    int pipTriangles = 0;
-    for (const auto& f : faces) {
-      Color c = die.faces[f.face].color;
-      if (c == style.pip || c == style.one) ++pipTriangles;
+  // A die turned so that each face in turn meets the viewer shows exactly that many pips
+  // (octagons are six triangles, squares two); the loaded die shows six on every face.
+  struct Style {
+    const char* name;
+    bool square, allSix;
+    int trianglesPerPip;
+  } styles[] = {{"octagons", false, false, 6}, {"squares", true, false, 2}, {"loaded", true, true, 2}};
+  for (const Style& st : styles) {
+    SCOPED_TRACE(st.name);
+    engine::DieStyle style;
+    style.squarePips = st.square;
+    style.allSix = st.allSix;
+    Mesh die = engine::dieMesh(layout, style);
+    for (int n = 1; n <= 6; ++n) {
+      Vector3 d = layout[n - 1];
+      // The turn that brings d to −z.
+      Vector3 axis = Vector3::cross(d, {0, 0, -1});
+      float dot = Vector3::dot(d, {0, 0, -1});
+      Quaternion q = axis.length() < 1e-6f
+                         ? (dot > 0 ? Quaternion::identity() : Quaternion::euler(0, 180, 0))
+                         : Quaternion::angleAxis(std::acos(dot) * engine::kRadToDeg, axis.normalized());
+      auto faces = engine::projectMesh(die, view({300, 180}, 40, q), kPixels);
+      int pipTriangles = 0;
+      for (const auto& f : faces) {
+        Color c = die.faces[f.face].color;
+        if (c == style.pip || c == style.one) ++pipTriangles;
+      }
+      EXPECT_EQ(pipTriangles, (st.allSix ? 6 : n) * st.trianglesPerPip) << "face " << n;
     }
-    EXPECT_EQ(pipTriangles, n * 6) << "face " << n;  // an octagon is six triangles
   }
 }
 
