@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "dialog/dialog_manager.hpp"
+#include "engine/render/ui/rect_transform.hpp"
+#include "engine/render/ui/text.hpp"
 #include "engine/input/input.hpp"
 #include "game/game_manager.hpp"
 #include "masterdata/master_data_manager.hpp"
@@ -419,6 +421,36 @@ TEST_F(OperationBoard, ABallsAngleRunsClockwiseFromStraightUp) {
     EXPECT_GE(ball->moveVelocity.x, 0);
     EXPECT_LT(ball->moveVelocity.x, 5);
     EXPECT_NEAR(ball->moveVelocity.y, 0, 1e-5);
+  }
+}
+
+// Every text the screen shows, in each language, fits the screen's label: nothing cut off.
+TEST_F(OperationBoard, EveryScreenTextFitsTheScreenInEveryLanguage) {
+  OperationBoardController* b = open(1);
+  const engine::Text& label = *b->screenText;
+  const engine::Vector2 box = b->screenText->getComponent<engine::RectTransform>()->sizeDelta;
+  engine::TextStyle style;
+  style.fontSize = label.fontSize;
+  style.alignment = label.alignment;
+  style.lineSpacing = label.lineSpacing;
+  std::vector<std::string> keys = {"message1468", "message1494", "message1495", "message1497", "message1498"};
+  for (const auto& w : b->wrongWords) keys.push_back(w.textKey);
+  engine::TextMeasurer measurer;
+  for (int language : {1, 2, 3}) {
+    Game::GameManager::GetInstance()->language = language;
+    std::vector<std::string> texts = {MasterData::GetText("message1500") + "\n____"};
+    for (const auto& k : keys) texts.push_back(MasterData::GetText(k));
+    for (const auto& t : texts) {
+      SCOPED_TRACE(t);
+      EXPECT_FALSE(t.empty());
+      auto laid = measurer.layout(t, style, static_cast<int>(box.x), static_cast<int>(box.y));
+      ASSERT_TRUE(laid.has_value()) << "the game's font";
+      EXPECT_EQ(laid->linesShown, laid->lines.size());
+      for (int width : laid->widths) EXPECT_LE(width, static_cast<int>(box.x));
+      auto missing = measurer.missingGlyphs(t, "");
+      ASSERT_TRUE(missing.has_value());
+      EXPECT_TRUE(missing->empty());
+    }
   }
 }
 
