@@ -2,7 +2,8 @@
 // (assets/Scenes/Scripts/OneWeek*.input, seed 1): into the Arena through the Switch house's east
 // door and its opening, Kip's question and rules, the battle window with the commands the script
 // presses, the report and the branch it takes. A win in 31 turns goes into the ranking (kept in the
-// store at once), pays the prize (item 45) and sets flag 114; a loss changes nothing.
+// store at once), pays the prize (item 45) and sets flag 114; a loss changes nothing. And Puddle
+// joining in the Arena, with the acorn in its corner (Arena.input).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,5 +97,46 @@ INSTANTIATE_TEST_SUITE_P(
         // charge every turn: the third attack met ends it
         ArenaPlay{"OneWeekLose", 3800, 2690, 40, {44, 113, 117}, "Lose", {"DAMAGE", "DAMAGE"}, 50, false}),
     [](const testing::TestParamInfo<ArenaPlay>& i) { return std::string(i.param.script); });
+
+}  // namespace
+
+namespace {
+
+TEST(ArenaFolk, PuddleJoinsWhenAskedAndTheCornersAcornIsPicked) {
+  testing_support::TempDir dir;
+  testing_support::writeFieldSave(dir.path() / "data", 2600, 196);
+  {
+    engine::PreferenceStore store(dir.path() / "data");
+    for (int flag : {44, 113, 117}) store.setInt("F" + std::to_string(flag), 1);
+    ASSERT_TRUE(store.flush());
+  }
+  sim::Options options;
+  options.assets = sim::defaultAssets();
+  options.scene = "GameScene";
+  options.frames = 800;
+  options.seed = 1;
+  options.quiet = true;
+  options.logLines = 0;
+  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / "Arena.input";
+  options.dataDir = dir.path() / "data";
+  options.dump = dir.path() / "dump.json";
+  ASSERT_EQ(sim::run(options), 0);
+  std::ifstream in(*options.dump);
+  const auto dump = nlohmann::json::parse(in);
+  std::vector<std::string> lines;
+  for (const auto& l : dump["log"]) {
+    EXPECT_NE(l["level"], "error") << l["text"];
+    lines.push_back(l["text"]);
+  }
+  EXPECT_THAT(lines, testing::Contains("HelloEventstart"));
+  const auto& game = dump["state"]["GameManager"];
+  EXPECT_TRUE(game["flagID"][115]);
+  EXPECT_TRUE(game["acornID"][26]);
+  EXPECT_EQ(game["itemID"][5], 1) << "the acorn count";
+  std::vector<std::string> followers;
+  for (const auto& f : dump["state"]["MapManager"]["followers"]) followers.push_back(f["name"]);
+  EXPECT_THAT(followers, testing::UnorderedElementsAre("Animal1", "Animal21"));
+  EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false);
+}
 
 }  // namespace
