@@ -284,6 +284,23 @@ TEST_F(OneWeekWindow, TheRankingShowsTheNewWinNextToTheEarlierOne) {
   EXPECT_THAT(b->rankingWindow->textScore->text, testing::StartsWith("27\n30\n31\n31\n32\n"));
 }
 
+TEST_F(OneWeekWindow, AWindowWithoutItsPiecesSaysWhichAndStillPlaysToItsReport) {
+  engine::GameObject* bare = world().createObject("BareBattle");
+  bare->setActive(false);
+  auto* b = bare->addComponent<OneWeekLastBossWindowController>();
+  bare->setActive(true);
+  ASSERT_EQ(log().logged(engine::LogLevel::Error), 1u);
+  const std::string error = log().entries().back().text;
+  EXPECT_THAT(error, testing::HasSubstr("BareBattle: OneWeekLastBossWindowController: not set: selector, turnText"));
+  tick({.select = true});
+  until([b] { return b->turnValue == 1; });
+  b->bossLife = 1;
+  b->playerCharge = 1;
+  tick(kUp);
+  until([this] { return manager->returnValue != 0; }, 1500);
+  EXPECT_EQ(manager->returnValue, 2);  // a hit on its last life: the win, even with nothing to show it
+}
+
 TEST_F(OneWeekWindow, AWindowThatCannotOpenReportsOneWithNothingWon) {
   manager->lastBossOneWeek = world().loadTemplate("Templates/Windows/FadeOutWindow");
   EXPECT_FALSE(manager->SetLastBossOneWeekWindow());
