@@ -152,6 +152,9 @@ void DialLockWindowController::repeat() {
 
 void DialLockWindowController::SetCursor(int placeId) {
   if (open || reported_) return;
+  if (placeId < 0 || placeId >= kWheels)
+    engine::Log::error(gameObject()->path() + ": DialLockWindowController.SetCursor: no wheel " + std::to_string(placeId) +
+                       "; the cursor goes to the nearest");
   engine::Log::info("SetCursor" + std::to_string(placeId));
   hitPad = true;
   placeID = std::clamp(placeId, 0, kWheels - 1);

@@ -250,8 +250,12 @@ engine::Routine OperationBoardController::WaitScreenColor(float seconds) {
 // ---- presses
 
 void OperationBoardController::OnClickButton(int buttonId) {
+  if (buttonId < 0 || buttonId >= static_cast<int>(button.size())) {
+    engine::Log::error(gameObject()->path() + ": OperationBoardController.OnClickButton: no colour button " +
+                       std::to_string(buttonId));
+    return;
+  }
   if (correct || reported_ || !memoryScreen(nowTypeId)) return;
-  if (buttonId < 0 || buttonId >= static_cast<int>(button.size())) return;
   beep();
   buttonNum = buttonId;
   if (auto* f = at(selector, 0)) f->SetPosition(buttonId);
@@ -330,9 +334,13 @@ engine::Routine OperationBoardController::WaitCertification() {
 }
 
 void OperationBoardController::OnClickAlphabet(int buttonId) {
+  if (buttonId < 0 || buttonId >= kKeys) {
+    engine::Log::error(gameObject()->path() + ": OperationBoardController.OnClickAlphabet: no key " +
+                       std::to_string(buttonId));
+    return;
+  }
   if (nowTypeId != kPasswordScreen || reported_) return;
   if (passwordId > kPasswordLength - 1) return;
-  if (buttonId < 0 || buttonId >= kKeys) return;
   beep();
   buttonNum = buttonId;
   if (auto* f = at(selector, 1)) f->SetPosition(buttonId);

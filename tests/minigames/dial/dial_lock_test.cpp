@@ -146,6 +146,9 @@ TEST_F(DialLock, TheCursorStopsAtTheEndsAndAWheelsButtonPutsItThere) {
   EXPECT_EQ(l->cursorObject->transform().localPosition(), l->Place[1]->transform().localPosition());
   EXPECT_THAT(lines(engine::LogLevel::Info), testing::Contains("SetCursor1"));
   EXPECT_THAT(lines(engine::LogLevel::Info), testing::Contains("placeID3"));
+  l->SetCursor(9);  // from a broken button call
+  EXPECT_EQ(l->placeID, 3);
+  EXPECT_THAT(lines(engine::LogLevel::Error), testing::Contains(testing::HasSubstr("SetCursor: no wheel 9")));
 }
 
 // A held direction acts at once, again after 0.4 s and then every 0.2 s (a frame's rounding each).

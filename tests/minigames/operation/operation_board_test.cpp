@@ -470,6 +470,13 @@ TEST_F(OperationBoard, ABrokenPasswordIsLoggedWithTheBoardAndNothingPasses) {
     if (e.level == engine::LogLevel::Error) lines.push_back(e.text);
   EXPECT_THAT(lines, testing::Contains(testing::AllOf(testing::HasSubstr("OperationBoard"), testing::HasSubstr("passwords"))));
   EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("wrongWords[18].textKey")));
+  b->OnClickAlphabet(26);  // a key the board does not have, from a broken button call
+  b->OnClickButton(-1);
+  std::vector<std::string> calls;
+  for (const auto& e : log().entries())
+    if (e.level == engine::LogLevel::Error) calls.push_back(e.text);
+  EXPECT_THAT(calls, testing::Contains(testing::HasSubstr("OnClickAlphabet: no key 26")));
+  EXPECT_THAT(calls, testing::Contains(testing::HasSubstr("OnClickButton: no colour button -1")));
   b->OnClickScreenButton();
   seconds(2.6f);
   type(b, "PAWS");
