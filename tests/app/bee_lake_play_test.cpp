@@ -34,31 +34,36 @@ struct Play {
 };
 void PrintTo(const Play& p, std::ostream* os) { *os << p.script; }
 
-class BeeLakePlay : public testing::TestWithParam<Play> {};
-
-TEST_P(BeeLakePlay, TheReportTakesItsBranchAndGivesWhatItWon) {
-  const Play& play = GetParam();
+// Runs the script from a save at (x, y) with the region's opening seen and the bee whistles
+// owned, and reads the dump.
+nlohmann::json runPlay(const char* script, float x, float y, int openingFlag, int whistles, int frames) {
   testing_support::TempDir dir;
-  testing_support::writeFieldSave(dir.path() / "data", play.x, play.y, {play.openingFlag});
-  if (play.whistlesBefore > 0) {
+  testing_support::writeFieldSave(dir.path() / "data", x, y, {openingFlag});
+  if (whistles > 0) {
     engine::PreferenceStore store(dir.path() / "data");
-    store.setInt("I33", play.whistlesBefore);
-    ASSERT_TRUE(store.flush());
+    store.setInt("I33", whistles);
+    EXPECT_TRUE(store.flush());
   }
   sim::Options options;
   options.assets = sim::defaultAssets();
   options.scene = "GameScene";
-  options.frames = play.frames;
+  options.frames = frames;
   options.seed = 1;
   options.quiet = true;
   options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(play.script) + ".input");
+  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(script) + ".input");
   options.dataDir = dir.path() / "data";
   options.dump = dir.path() / "dump.json";
-  ASSERT_EQ(sim::run(options), 0);
-
+  EXPECT_EQ(sim::run(options), 0);
   std::ifstream in(*options.dump);
-  const auto dump = nlohmann::json::parse(in);
+  return nlohmann::json::parse(in);
+}
+
+class BeeLakePlay : public testing::TestWithParam<Play> {};
+
+TEST_P(BeeLakePlay, TheReportTakesItsBranchAndGivesWhatItWon) {
+  const Play& play = GetParam();
+  const auto dump = runPlay(play.script, play.x, play.y, play.openingFlag, play.whistlesBefore, play.frames);
   std::vector<std::string> problems, lines, bites;
   for (const auto& l : dump["log"]) {
     const std::string text = l["text"];
@@ -106,5 +111,24 @@ INSTANTIATE_TEST_SUITE_P(
         // the stone pool by touch: cast, reeled in, given up (21), nothing won
         Play{"FishingGiveUp", -1312, -1172, 66, 0, 900, "GiveUp", "", {0, 0, 0, 0}, {}, {65, 67, 68}}),
     [](const testing::TestParamInfo<Play>& i) { return std::string(i.param.script); });
+
+// Mid-fight, walking west along the path to the Forest: the bushes across the way out hold the
+// player in the garden, and the bear is away while the bees fly.
+TEST(BeeFightFence, TheWayOutIsClosedWhileTheFightLasts) {
+  const auto dump = runPlay("BeeFightFence", 1680, -1180, 64, 0, 1300);
+  std::vector<std::string> problems, lines;
+  for (const auto& l : dump["log"]) {
+    const std::string text = l["text"];
+    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(text);
+    lines.push_back(text);
+  }
+  EXPECT_THAT(problems, testing::IsEmpty());
+  EXPECT_THAT(lines, testing::Contains("FightEventstart"));
+  EXPECT_THAT(dump["objects"], testing::Contains("BeeGarden/FightFence"));
+  EXPECT_THAT(dump["objects"], testing::Not(testing::Contains("BeeGarden/Bear")));
+  const float x = dump["state"]["MapManager"]["player"]["position"][0].get<float>();
+  EXPECT_GT(x, 1024) << "the player stays east of the fence (the Forest begins at 992)";
+  EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false) << "the player walks freely";
+}
 
 }  // namespace
