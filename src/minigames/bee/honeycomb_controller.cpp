@@ -143,7 +143,9 @@ void HoneycombController::hit() {
 engine::Routine HoneycombController::Mend() {
   co_await engine::WaitSeconds{kMendSeconds};
   if (hukidashi) hukidashi->setActive(false);
-  GameReset();
+  // A fight started again within the 3 s has reset the honeycomb already; resetting now would
+  // stop its wasps and hand the player a win for nothing.
+  if (hp < 0) GameReset();
 }
 
 void HoneycombController::onEnable() {

@@ -282,6 +282,25 @@ TEST_F(BeeFight, ABrokenHoneycombSendsNothingMore) {
   EXPECT_GT(comb->waspStart, 0);
 }
 
+// "Try again?" yes, straight after a break: the mending due 3 s after it must not reset the new
+// fight (that would stop its wasps and give a win for nothing).
+TEST_F(BeeFight, AFightStartedAgainBeforeTheMendKeepsItsWasps) {
+  comb->waspStart = 60;
+  step(60);
+  comb->hp = 0;
+  comb->onTriggerEnter2D(enemy());
+  ASSERT_EQ(comb->hp, -1);
+  step(60);  // a second later the bear's "yes" starts the fight again
+  comb->GameReset();
+  comb->waspStart = 60;
+  comb->onTriggerEnter2D(enemy());  // and a wasp gets through at once
+  step(3 * 60);                     // past the first break's mending
+  EXPECT_GT(comb->waspStart, 50);
+  EXPECT_EQ(comb->hp, 9) << "the new fight's hit stands";
+  EXPECT_FALSE(bubble->activeSelf());
+  EXPECT_FALSE(wasps().empty());
+}
+
 TEST_F(BeeFight, AMessageOpeningRemovesEveryWasp) {
   comb->waspStart = 60;
   step(5 * 60);
