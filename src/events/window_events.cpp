@@ -58,6 +58,7 @@ std::string windowName(SpecialWindowTypes type) {
 constexpr int kCountTimerSeconds = 120;
 constexpr int kBeeFightSeconds = 90;
 constexpr float kWaspSeconds = 60;
+constexpr int kHoneycombBroke = 2;  // the bee fight's report for a lost fight
 
 }  // namespace
 
@@ -269,7 +270,12 @@ void BeeFighterEventController::onEnable() {
   const bool timerOpen = message.OpenCountTimerDisplay(kBeeFightSeconds);
   // The player walks freely during the fight.
   message.CloseMessage();
-  if (!timerOpen) message.SetReturnValue(1);
+  // An untimed fight ends at once, and as lost: 1 would hand out the prize for a fight never
+  // fought.
+  if (!timerOpen) {
+    engine::Log::error(gameObject()->path() + ": the bee fight's count timer did not open; the fight ends as lost");
+    message.SetReturnValue(kHoneycombBroke);
+  }
   if (FightBGM) Audio::AudioManager::GetInstance()->BgmPlay(FightBGM.get());
   isStart = true;
 }

@@ -372,12 +372,16 @@ TEST_F(WindowSteps, TheBeeFightFreesThePlayerAndGivesMessageModeBackBeforeTheNex
   EXPECT_TRUE(held->gameObject()->activeSelf());
   EXPECT_TRUE(held->messageOpen);
 
-  // Without a timer the fight cannot be timed: it ends at once rather than never.
+  // Without a timer the fight cannot be timed: it ends at once rather than never, as lost, so
+  // no prize follows a fight never fought.
   message().countTimerDisplay = {};
   held->gameObject()->setActive(false);
+  broke->gameObject()->setActive(false);
   enable(*s);
   EXPECT_LE(framesToEnd(*s, 5), 2);
-  EXPECT_TRUE(held->gameObject()->activeSelf());
+  EXPECT_TRUE(broke->gameObject()->activeSelf());
+  EXPECT_FALSE(held->gameObject()->activeSelf());
+  EXPECT_TRUE(logged(engine::LogLevel::Error, "the bee fight's count timer did not open"));
 }
 
 }  // namespace
