@@ -66,15 +66,23 @@ std::unique_ptr<Services> Services::headless(const ServiceSettings& settings) {
   remote.address = settings.remoteConfigAddress;
   remote.cacheFolder = settings.dataFolder;
   s->remoteConfig = std::make_unique<engine::RemoteConfig>(remote);
+  s->playerBindings = std::make_unique<engine::PlayerBindings>(s->input, settings.dataFolder);
   return s;
 }
 
 void Services::attach(engine::World& world) {
   std::string why;
+  engine::InputBindings table = engine::InputBindings::defaults();
   if (auto bindings = engine::InputBindings::load(world.assets(), "Input/Bindings", why))
-    input.setBindings(std::move(*bindings));
+    table = std::move(*bindings);
   else
     engine::Log::warning("the default input bindings are used: " + why);
+  if (playerBindings) {
+    playerBindings->load(std::move(table));
+    world.setService<engine::PlayerBindings>(playerBindings.get());
+  } else {
+    input.setBindings(std::move(table));
+  }
   world.setService<engine::Input>(&input);
   if (mixer) {
     world.setService<engine::AudioMixer>(mixer.get());

@@ -10,6 +10,7 @@
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/player_bindings.hpp"
 #include "engine/remote/remote_config.hpp"
 #include "engine/store/preference_store.hpp"
 
@@ -43,6 +44,8 @@ class Services {
   std::unique_ptr<engine::Device> device;
   std::unique_ptr<engine::PreferenceStore> store;
   std::unique_ptr<engine::RemoteConfig> remoteConfig;
+  // The player's own controls over the game's table (bindings.json of the data folder).
+  std::unique_ptr<engine::PlayerBindings> playerBindings;
 };
 
 }  // namespace app

@@ -47,6 +47,7 @@ void OptionDialogController::start() {
       {&contactButton, &OptionDialogController::OnClickContact}, {&creditButton, &OptionDialogController::OnClickCredit},
       {&vibrateButton, &OptionDialogController::OnClickVibrate}, {&languageButton, &OptionDialogController::OnClickLanguage},
       {&closeButton, &OptionDialogController::OnClickClose},     {&quitButton, &OptionDialogController::OnClickQuit},
+      {&controlsButton, &OptionDialogController::OnClickControls},
   };
   for (const Binding& b : bindings)
     if (*b.button) (*b.button)->onClick.addListener([this, click = b.click] { (this->*click)(); });
@@ -147,6 +148,24 @@ void OptionDialogController::OnClickQuit() {
   quitCheck = true;
   quitCounter = 0;
   if (quitGauge) quitGauge->fillAmount = 0;
+  playSe("Select");
+}
+
+void OptionDialogController::OnClickControls() {
+  if (!mayClick()) return;
+  if (!controlsDialog) {
+    engine::Log::error(gameObject()->path() + ": OptionDialogController.controlsDialog (the template) is not set");
+    return;
+  }
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i] && buttons[i].get() == controlsButton.get()) focusRow(static_cast<int>(i));
+  // Opened above this dialog, which waits (coveredByDialog) until the page goes.
+  engine::GameObject* page = world().instantiate(*controlsDialog, gameObject()->parent());
+  if (!page) {
+    engine::Log::error(gameObject()->path() + ": OptionDialogController: the controls page could not be made");
+    return;
+  }
+  page->setActive(true);
   playSe("Select");
 }
 
@@ -293,11 +312,17 @@ void OptionDialogController::update() {
     return;
   }
   if (input->onSelectButtonDown()) {
-    switch (buttonID) {
+    // The controls and quit rows are found by their buttons: the list may have the controls row
+    // before quit or not at all.
+    const engine::Button* row = buttonID >= 0 && buttonID < static_cast<int>(buttons.size())
+                                    ? buttons[static_cast<std::size_t>(buttonID)].get()
+                                    : nullptr;
+    if (row && row == controlsButton.get()) OnClickControls();
+    else if (row && row == quitButton.get()) OnClickQuit();
+    else switch (buttonID) {
       case kRowVibration: OnClickVibrate(); break;
       case kRowCredits: OnClickCredit(); break;
       case kRowLanguage: OnClickLanguage(); break;
-      case kRowQuit: OnClickQuit(); break;
       default: break;
     }
     return;
@@ -312,6 +337,7 @@ PAWPARADE_REGISTER_METHOD(Dialog::OptionDialogController, "OnClickVibrate", &Dia
 PAWPARADE_REGISTER_METHOD(Dialog::OptionDialogController, "OnClickCredit", &Dialog::OptionDialogController::OnClickCredit);
 PAWPARADE_REGISTER_METHOD(Dialog::OptionDialogController, "OnClickLanguage", &Dialog::OptionDialogController::OnClickLanguage);
 PAWPARADE_REGISTER_METHOD(Dialog::OptionDialogController, "OnClickQuit", &Dialog::OptionDialogController::OnClickQuit);
+PAWPARADE_REGISTER_METHOD(Dialog::OptionDialogController, "OnClickControls", &Dialog::OptionDialogController::OnClickControls);
 PAWPARADE_REGISTER_METHOD(Dialog::OptionDialogController, "OnClickQuitNo", &Dialog::OptionDialogController::OnClickQuitNo);
 PAWPARADE_REGISTER_METHOD(Dialog::OptionDialogController, "OnClickQuitYes", &Dialog::OptionDialogController::OnClickQuitYes);
 PAWPARADE_REGISTER_METHOD(Dialog::OptionDialogController, "OnClickPrivacy", &Dialog::OptionDialogController::OnClickPrivacy);

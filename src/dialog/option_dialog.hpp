@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/render/ui/button.hpp"
 #include "engine/render/ui/image.hpp"
 #include "engine/render/ui/text.hpp"
@@ -27,6 +28,9 @@ class OptionDialogController : public engine::Component {
   engine::Ref<engine::Button> privacyButton, termsButton, contactButton, creditButton;
   engine::Ref<engine::Button> sePlusButton, seMinusButton, bgmPlusButton, bgmMinusButton;
   engine::Ref<engine::Button> vibrateButton, languageButton, closeButton, quitButton;
+  // The controls row and the page it opens (docs/input.md, "Rebinding").
+  engine::Ref<engine::Button> controlsButton;
+  engine::Ref<engine::Template> controlsDialog;
   engine::Ref<engine::GameObject> quitWindow;
   engine::Ref<engine::GameObject> languageButtonRoot;
   engine::Ref<engine::Text> seText, bgmText, vibrateText;
@@ -62,6 +66,8 @@ class OptionDialogController : public engine::Component {
     v("languageButton", languageButton);
     v("closeButton", closeButton);
     v("quitButton", quitButton);
+    v("controlsButton", controlsButton);
+    v("controlsDialog", controlsDialog);
     v("quitWindow", quitWindow);
     v("languageButtonRoot", languageButtonRoot);
     v("seText", seText);
@@ -89,6 +95,7 @@ class OptionDialogController : public engine::Component {
   void OnClickCredit();
   void OnClickLanguage();
   void OnClickQuit();
+  void OnClickControls();
   void OnClickQuitNo();
   void OnClickQuitYes();
   void OnClickPrivacy();

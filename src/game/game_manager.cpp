@@ -122,6 +122,17 @@ void GameManager::PlatformCheck() {
                                   Key::UpArrow,    Key::LeftArrow, Key::RightArrow};
   bool pad = std::any_of(std::begin(kPadButtons), std::end(kPadButtons), [&](int b) { return in->getPadButton(b); });
   bool key = std::any_of(std::begin(kKeys), std::end(kKeys), [&](Key k) { return in->getKey(k); });
+  // Keys and buttons the player bound to an action count too (a select rebound to Space).
+  auto held = [&](const std::optional<engine::Control>& c) {
+    if (!c) return;
+    if (c->kind == engine::Control::Kind::Key && in->getKey(static_cast<Key>(c->index))) key = true;
+    if (c->kind == engine::Control::Kind::PadButton && in->getPadButton(c->index)) pad = true;
+  };
+  for (const engine::ActionBinding& a : in->bindings().actions)
+    for (const engine::Binding& b : a.bindings) {
+      held(b.control);
+      held(b.up), held(b.down), held(b.left), held(b.right);
+    }
   bool mouse = in->getMouseButton(0);
   switch (platformId) {
     case 2:

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "debug/button_glyph.hpp"
+#include "engine/input/player_bindings.hpp"
 #include "debug/debug_display.hpp"
 #include "dialog/dialog_manager.hpp"
 #include "engine/device/headless/recording_device.hpp"
@@ -282,6 +283,67 @@ TEST_F(Glyphs, EachButtonShowsTheGlyphOfTheDeviceInUse) {
     world().destroy(c->gameObject());
     step();
   }
+  EXPECT_FALSE(mentioned("placeholder"));
+}
+
+// A rebound control shows on the prompt of its action: the sheet's drawing when it has one, a
+// blank key cap or pad button with the control's name otherwise, in the family of the pad in
+// use; touch keeps its on-screen button.
+TEST_F(Glyphs, AReboundControlIsWhatThePromptShows) {
+  engine::PlayerBindings player(input, {});
+  player.load(engine::InputBindings::defaults());
+  const std::size_t check = 4;  // the select row
+  ASSERT_EQ(engine::rebindSlots()[check].action, "Check");
+  auto* c = place("Select");
+  ASSERT_NE(c, nullptr);
+  game->platformId = 0;
+  step();
+  const auto label = [&] { return c->label ? c->label->text : std::string("(no label)"); };
+  EXPECT_EQ(c->buttonImage->sprite.get(), glyph("select_key"));
+  EXPECT_EQ(label(), "");
+
+  struct Case {
+    engine::BindDevice device;
+    engine::Control control;
+    engine::PadFamily family;  // the pad in use (with the pad device)
+    const char* frame;
+    const char* text;
+  };
+  using K = engine::Control::Kind;
+  const Case cases[] = {
+      {engine::BindDevice::Keyboard, {K::Key, static_cast<int>(engine::Key::X)}, engine::PadFamily::Xbox, "attack_key", ""},
+      {engine::BindDevice::Keyboard, {K::Key, static_cast<int>(engine::Key::Space)}, engine::PadFamily::Xbox, "keycap", "Spc"},
+      {engine::BindDevice::Pad, {K::PadButton, 1}, engine::PadFamily::PlayStation, "round", "O"},
+      {engine::BindDevice::Pad, {K::PadButton, 1}, engine::PadFamily::Nintendo, "round", "A"},
+      {engine::BindDevice::Pad, {K::PadButton, 3}, engine::PadFamily::Nintendo, "status_nintendo", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    ASSERT_TRUE(player.bind(check, k.device, k.control));
+    if (k.device == engine::BindDevice::Pad) {
+      usePad(k.family);
+    } else {
+      game->platformId = 0;
+      step();
+    }
+    EXPECT_EQ(c->buttonImage->sprite.get(), glyph(k.frame));
+    EXPECT_EQ(label(), k.text);
+  }
+  // Space, bound to select now, tells that the keyboard is in use again; touch has no key.
+  input.beginFrame();
+  input.setKey(engine::Key::Space, true);
+  input.endEvents();
+  step();
+  EXPECT_EQ(game->platformId, 0);
+  EXPECT_EQ(c->buttonImage->sprite.get(), glyph("keycap"));
+  EXPECT_EQ(label(), "Spc");
+  input.beginFrame();
+  input.setKey(engine::Key::Space, false);
+  input.endEvents();
+  game->platformId = 1;
+  step();
+  EXPECT_EQ(c->buttonImage->sprite.get(), glyph("select_touch"));
+  EXPECT_EQ(label(), "");
   EXPECT_FALSE(mentioned("placeholder"));
 }
 

@@ -1,0 +1,241 @@
+#include "dialog/controls_dialog.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio_manager.hpp"
+#include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "game/game_manager.hpp"
+#include "input/input_manager.hpp"
+#include "masterdata/master_data_manager.hpp"
+
+namespace Dialog {
+namespace {
+
+using engine::BindDevice;
+
+void playSe(const char* name) {
+  if (auto* audio = Audio::AudioManager::GetInstance()) audio->SePlay(name, 1, 0);
+}
+
+// The window's own keys (debug overlay, recording, screenshot) are not the player's to take.
+bool reserved(engine::Key k) { return k == engine::Key::F3 || k == engine::Key::F9 || k == engine::Key::F12; }
+
+}  // namespace
+
+engine::PlayerBindings* ControlsDialogController::bindings() const {
+  return world().service<engine::PlayerBindings>();
+}
+
+void ControlsDialogController::start() {
+  if (!bindings()) engine::Log::error(gameObject()->path() + ": ControlsDialogController: no player bindings service; nothing can be rebound");
+  if (!rowTemplate || !rowParent) {
+    engine::Log::error(gameObject()->path() + ": ControlsDialogController.rowTemplate or rowParent is not set");
+  } else {
+    const auto& slots = engine::rebindSlots();
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+      engine::GameObject* copy = world().instantiate(*rowTemplate, rowParent.get());
+      if (!copy) break;
+      copy->setActive(true);
+      copy->transform().setLocalPosition({0, firstRowY - rowSpacing * static_cast<float>(s), 0});
+      Row r;
+      if (auto* l = copy->find("Label")) r.label = l->getComponent<engine::Text>();
+      for (int d = 0; d < 2; ++d) {
+        engine::GameObject* cell = copy->find(d == 0 ? "Key" : "Pad");
+        if (!cell) continue;
+        r.cell[d] = cell->getComponent<engine::Button>();
+        if (auto* t = cell->find("Text")) r.text[d] = t->getComponent<engine::Text>();
+        if (r.cell[d])
+          r.cell[d]->onClick.addListener([this, s, d] {
+            if (!listening_) Listen(s, static_cast<BindDevice>(d));
+          });
+      }
+      if (!r.label || !r.cell[0] || !r.cell[1] || !r.text[0] || !r.text[1])
+        engine::Log::error(gameObject()->path() + ": ControlsDialogController.rowTemplate needs Label, Key/Text and Pad/Text");
+      rows_.push_back(r);
+    }
+  }
+  if (resetButton) resetButton->onClick.addListener([this] { OnClickReset(); });
+  if (closeButton) closeButton->onClick.addListener([this] { OnClickClose(); });
+  setHint("controls_hint");
+  refresh();
+  focus(0, 0);
+}
+
+std::string ControlsDialogController::cellText(std::size_t slot, BindDevice device) const {
+  const engine::PlayerBindings* b = bindings();
+  auto c = b ? b->control(slot, device) : std::nullopt;
+  if (!c) return "-";
+  const auto* in = world().service<engine::Input>();
+  const engine::PadFamily family = in ? in->padFamily(in->padInUse()) : engine::PadFamily::Xbox;
+  return engine::controlLabel(*c, family);
+}
+
+void ControlsDialogController::setHint(const std::string& key) {
+  hintKey_ = key;
+  if (hintText) hintText->setText(MasterData::GetText(key));
+}
+
+void ControlsDialogController::refresh() {
+  const engine::PlayerBindings* b = bindings();
+  const auto& slots = engine::rebindSlots();
+  for (std::size_t s = 0; s < rows_.size(); ++s) {
+    Row& r = rows_[s];
+    if (r.label) r.label->setText(MasterData::GetText(std::string(slots[s].text)));
+    for (int d = 0; d < 2; ++d) {
+      if (!r.text[d]) continue;
+      const bool waiting = listening_ && listenSlot_ == s && static_cast<int>(listenDevice_) == d;
+      r.text[d]->setText(waiting ? "..." : cellText(s, static_cast<BindDevice>(d)));
+      bool conflict = false;
+      if (b) {
+        auto c = b->conflicts(static_cast<BindDevice>(d));
+        conflict = std::find(c.begin(), c.end(), s) != c.end();
+      }
+      r.text[d]->color = conflict ? conflictColor : normalColor;
+    }
+  }
+  if (!listening_ && b) {
+    const bool any = !b->conflicts(BindDevice::Keyboard).empty() || !b->conflicts(BindDevice::Pad).empty();
+    if (any) setHint("controls_conflict");
+    else if (hintKey_ == "controls_conflict") setHint("controls_hint");
+  }
+}
+
+void ControlsDialogController::focus(int row, int column) {
+  const int last = static_cast<int>(rows_.size()) + 1;
+  row_ = std::clamp(row, 0, last);
+  column_ = std::clamp(column, 0, 1);
+  engine::Button* target = nullptr;
+  if (row_ < static_cast<int>(rows_.size())) target = rows_[static_cast<std::size_t>(row_)].cell[column_];
+  else if (row_ == static_cast<int>(rows_.size())) target = resetButton.get();
+  else target = closeButton.get();
+  if (target) target->select();
+}
+
+void ControlsDialogController::Listen(std::size_t slot, BindDevice device) {
+  if (!bindings() || slot >= rows_.size()) return;
+  listening_ = true;
+  listenArmed_ = false;
+  listenSlot_ = slot;
+  listenDevice_ = device;
+  listenTime_ = 0;
+  focus(static_cast<int>(slot), static_cast<int>(device));
+  setHint(device == BindDevice::Keyboard ? "controls_press_key" : "controls_press_button");
+  refresh();
+  playSe("Select");
+}
+
+void ControlsDialogController::stopListening(const char* sound) {
+  listening_ = false;
+  setHint("controls_hint");
+  refresh();
+  if (sound) playSe(sound);
+}
+
+void ControlsDialogController::listenFrame(float dt) {
+  const auto* in = world().service<engine::Input>();
+  engine::PlayerBindings* b = bindings();
+  if (!in || !b) return stopListening(nullptr);
+  if (!listenArmed_) {
+    // From the frame after the one that asked: the select press is not the new control.
+    listenArmed_ = true;
+    return;
+  }
+  listenTime_ += dt;
+  if (listenTime_ >= listenSeconds) return stopListening("Cancel");
+  if (listenDevice_ == BindDevice::Keyboard) {
+    // A click gives up (the keyboard has no key to spare for it: every one may be bound).
+    if (in->getMouseButtonDown(0) || in->getMouseButtonDown(1)) return stopListening("Cancel");
+    for (int k = 1; k < static_cast<int>(engine::Key::Count); ++k) {
+      const auto key = static_cast<engine::Key>(k);
+      if (!in->getKeyDown(key)) continue;
+      if (reserved(key)) {
+        setHint("controls_reserved");
+        playSe("Cancel");
+        return;
+      }
+      b->bind(listenSlot_, listenDevice_, {engine::Control::Kind::Key, k});
+      return stopListening("Choice");
+    }
+  } else {
+    if (in->getKeyDown(engine::Key::Escape) || in->getMouseButtonDown(0)) return stopListening("Cancel");
+    for (int n = 0; n < engine::kPadButtonCount; ++n) {
+      if (!in->getPadButtonDown(n)) continue;
+      b->bind(listenSlot_, listenDevice_, {engine::Control::Kind::PadButton, n});
+      return stopListening("Choice");
+    }
+  }
+}
+
+void ControlsDialogController::navigate(float dt) {
+  auto* input = InputMng::InputManager::GetInstance();
+  if (!input) return;
+  const engine::Vector2 v = input->ControllPad();
+  const bool vertical = std::abs(v.y) > kStickY;
+  const bool sideways = !vertical && std::abs(v.x) > kStickX;
+  if (!vertical && !sideways) {
+    padHit_ = false;
+    padHitTimer_ = 0;
+    return;
+  }
+  if (!padHit_) {
+    padHit_ = true;
+    if (vertical) focus(row_ + (v.y < 0 ? 1 : -1), column_);
+    else focus(row_, v.x > 0 ? 1 : 0);
+    playSe("Choice");
+  }
+  padHitTimer_ += dt;
+  if (padHitTimer_ >= kRepeatDelay) {
+    padHitTimer_ = 0;
+    padHit_ = false;
+  }
+}
+
+void ControlsDialogController::OnClickReset() {
+  engine::PlayerBindings* b = bindings();
+  if (!b || listening_) return;
+  b->reset();
+  setHint("controls_hint");
+  refresh();
+  playSe("Select");
+}
+
+void ControlsDialogController::OnClickClose() {
+  if (listening_ || gameObject()->destroyRequested()) return;
+  playSe("Cancel");
+  world().destroy(gameObject());
+}
+
+void ControlsDialogController::update() {
+  if (gameObject()->destroyRequested()) return;
+  const float dt = world().time().deltaTime;
+  if (auto* game = Game::GameManager::GetInstance(); game && game->language != language_) {
+    language_ = game->language;
+    setHint(hintKey_);
+    refresh();
+  }
+  if (listening_) {
+    listenFrame(dt);
+    return;
+  }
+  auto* input = InputMng::InputManager::GetInstance();
+  if (!input) return;
+  if (input->onOptionButtonDown() || input->onAttackButtonDown()) return OnClickClose();
+  if (input->onSelectButtonDown()) {
+    if (row_ < static_cast<int>(rows_.size())) Listen(static_cast<std::size_t>(row_), static_cast<BindDevice>(column_));
+    else if (row_ == static_cast<int>(rows_.size())) OnClickReset();
+    else OnClickClose();
+    return;
+  }
+  navigate(dt);
+  refresh();  // the pad in use may have changed family
+}
+
+}  // namespace Dialog
+
+PAWPARADE_REGISTER_COMPONENT(Dialog::ControlsDialogController, "Dialog.ControlsDialogController");
+PAWPARADE_REGISTER_METHOD(Dialog::ControlsDialogController, "OnClickReset", &Dialog::ControlsDialogController::OnClickReset);
+PAWPARADE_REGISTER_METHOD(Dialog::ControlsDialogController, "OnClickClose", &Dialog::ControlsDialogController::OnClickClose);
