@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/sim/runner.hpp"
+#include "engine/store/preference_store.hpp"
 #include "field_save.hpp"
 #include "world_fixture.hpp"
 
@@ -21,6 +22,7 @@ namespace {
 struct Play {
   const char* script;
   float x, y;  // where the save stands
+  std::vector<int> saveFlags;  // set in the save besides Biscuit's and the prologue's
   int frames;
   std::vector<int> flagsSet, flagsClear;
   std::vector<std::pair<int, int>> items;  // item, count at the end
@@ -35,7 +37,12 @@ class KitchenLabNorthPlay : public testing::TestWithParam<Play> {};
 TEST_P(KitchenLabNorthPlay, ThePlayEndsWithItsFlagsItemsAndAnimals) {
   const Play& play = GetParam();
   testing_support::TempDir dir;
-  testing_support::writeFieldSave(dir.path() / "data", play.x, play.y);
+  {
+    testing_support::writeFieldSave(dir.path() / "data", play.x, play.y);
+    engine::PreferenceStore store(dir.path() / "data");
+    for (int f : play.saveFlags) store.setInt("F" + std::to_string(f), 1);
+    ASSERT_TRUE(store.flush());
+  }
   sim::Options options;
   options.assets = sim::defaultAssets();
   options.scene = "GameScene";
@@ -81,14 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
     Plays, KitchenLabNorthPlay,
     testing::Values(
         // the egg from the nest, the hut's door, the opening, a boiled egg, Noodle joins, out again
-        Play{"Kitchen", 560, 80, 2480, {80, 81, 93}, {94, 95, 96, 101}, {{10, 0}, {15, 1}, {14, 0}}, {1, 16},
+        Play{"Kitchen", 560, 80, {}, 2480, {80, 81, 93}, {94, 95, 96, 101}, {{10, 0}, {15, 1}, {14, 0}}, {1, 16},
              {"Take", "In", "Hello", "Cook", "Dish", "First", "Joined", "Out"}, {}},
         // the opening, the tubes sorted, Bean joins with the seashell, the first logic puzzle right,
         // the second wrong and then right: the letter, Dumpling joins
-        Play{"LabNorth", -1088, 1712, 3000, {82, 83, 84, 85}, {}, {{41, 1}, {43, 1}}, {1, 17, 18},
+        Play{"LabNorth", -1088, 1712, {}, 3000, {82, 83, 84, 85}, {}, {{41, 1}, {43, 1}}, {1, 17, 18},
              {"Hello", "Play", "Solved", "Praise", "Prize", "Tune", "Puzzle1", "Right1", "Tune1", "Puzzle2",
               "Wrong2", "Right2", "Tune2"},
-             {"SortPuzzleWindow Destroy"}}),
+             {"SortPuzzleWindow Destroy"}},
+        // given up at once: nothing won, the window goes with the scene and the tune comes back
+        Play{"SortGiveUp", -1280, 2010, {82}, 700, {82}, {83}, {{41, 0}}, {1},
+             {"Play", "GaveUp", "Back", "MusicBack", "MusicPlay"}, {"SortPuzzleWindow Destroy"}}),
     [](const testing::TestParamInfo<Play>& i) { return std::string(i.param.script); });
 
 }  // namespace
