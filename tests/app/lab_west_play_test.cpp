@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the first spot with the pad, a tap on a wrong area at the second
         LabWestPlay{"DifferenceLost", "LabWestDifferenceLose", 600, -2272, 1226, {70}, {}, "Lose", {}, {71}, {}, {37},
                     0, "FindTheDifferenceWindow", "FindTheDifferenceWindow FindTheDifference 1 at spot 1"},
-        // the three jewels set with the stick and drags: Marshmallow and the compass
+        // the spins stopped with the stick, two jewels set with mouse drags and one with a finger
         LabWestPlay{"JewelLock", "LabWestJewelLock", 1150, -1840, 1200, {70, 71}, {34, 35, 37}, "Prize", {72}, {},
                     {34, 35, 36, 37}, {}, 13, "JewelPanelWindow", "JewelPanelWindow jewel 2 set"},
         // attack before the last jewel sets: the case stays shut
