@@ -25,6 +25,7 @@ struct LabPlay {
   std::vector<int> flags;
   std::vector<const char*> steps;  // log lines the play must show, in this order
   float endX, endY;                // where the player ends
+  std::vector<const char*> shown, hidden;  // objects on the field at the end, and gone from it
 };
 void PrintTo(const LabPlay& p, std::ostream* os) { *os << p.script; }
 
@@ -73,11 +74,15 @@ TEST_P(LabHallPlay, TheStepsRunInOrderAndThePlayerEndsWhereTheDoorsLead) {
   EXPECT_NEAR(at[0].get<float>(), p.endX, 0.01f);
   EXPECT_NEAR(at[1].get<float>(), p.endY, 0.01f);
   EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false);
+  std::vector<std::string> objects;
   for (const auto& o : dump["objects"]) {
     const std::string path = o;
+    objects.push_back(path);
     EXPECT_EQ(path.find("OperationBoard"), std::string::npos) << path;
     EXPECT_EQ(path.find("DialLock"), std::string::npos) << path;
   }
+  for (const char* o : p.shown) EXPECT_THAT(objects, testing::Contains(std::string(o)));
+  for (const char* o : p.hidden) EXPECT_THAT(objects, testing::Not(testing::Contains(std::string(o))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,18 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
                 {"InEventstart", "HelloEventstart", "SesameEventstart", "HintEventstart", "RefusedEventstart",
                  "Password accepted", "OpenEventstart", "OpeningEventstart", "GiveUpEventstart", "DialLock 3641",
                  "OpenedEventstart", "GlassEventstart", "NotebookEventstart", "JoinedEventstart", "NorthEventstart"},
-                -1088, 1712},
+                -1088, 1712, {"LabHall/Chest/Open"}, {"LabHall/Chest/Closed", "LabHall/Sesame", "LabHall/Tofu", "LabHall/Acorn16"}},
         // out to the meadow, the painted dice, back in, then through the open inner door to the
         // west wing's door
-        LabPlay{"LabHallWays", 1400, -1088, 900, {75, 76},
+        // (a save with both puzzles solved and Tofu along: the door, the chest and the animals
+        // show what the story did)
+        LabPlay{"LabHallWays", 1400, -1088, 900, {75, 76, 77, 78},
                 {"OutEventstart", "LookEventstart", "HintEventstart", "PasswordHint Destroy", "InEventstart",
                  "WestEventstart"},
-                -2032, 900}),
+                -2032, 900, {"LabHall/Chest/Open", "LabHall/Board", "LabHall/Mole"},
+                {"LabHall/InnerDoor", "LabHall/Chest/Closed", "LabHall/Tofu", "LabHall/Sesame", "LabHall/Opening"}}),
     [](const testing::TestParamInfo<LabPlay>& i) { return std::string(i.param.script); });
 
 TEST(LabHallPlayOutcome, BothPuzzlesSolvedGiveTheFlagsTheItemsAndTheAnimals) {
   testing_support::TempDir dir;
-  const auto dump = play(LabPlay{"LabHall", 5300, -400, 300, {}, {}, 0, 0}, dir);
+  const auto dump = play(LabPlay{"LabHall", 5300, -400, 300, {}, {}, 0, 0, {}, {}}, dir);
   const auto& game = dump["state"]["GameManager"];
   for (int flag : {75, 76, 77, 78}) EXPECT_EQ(game["flagID"][flag], true) << "flag " << flag;
   EXPECT_EQ(game["flagID"][79], false);
