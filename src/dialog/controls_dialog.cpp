@@ -8,6 +8,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/render_service.hpp"
+#include "engine/render/ui/image.hpp"
+#include "engine/render/viewport.hpp"
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
 #include "masterdata/master_data_manager.hpp"
@@ -59,6 +62,9 @@ void ControlsDialogController::start() {
     }
   }
   if (resetButton) resetButton->onClick.addListener([this] { OnClickReset(); });
+  if (layoutButton) layoutButton->onClick.addListener([this] { OnClickLayout(); });
+  if (layoutDoneButton) layoutDoneButton->onClick.addListener([this] { OnClickLayoutDone(); });
+  if (layoutRoot) layoutRoot->setActive(false);
   if (closeButton) closeButton->onClick.addListener([this] { OnClickClose(); });
   setHint("controls_hint");
   refresh();
@@ -110,7 +116,7 @@ void ControlsDialogController::focus(int row, int column) {
   column_ = std::clamp(column, 0, 1);
   engine::Button* target = nullptr;
   if (row_ < static_cast<int>(rows_.size())) target = rows_[static_cast<std::size_t>(row_)].cell[column_];
-  else if (row_ == static_cast<int>(rows_.size())) target = resetButton.get();
+  else if (row_ == static_cast<int>(rows_.size())) target = column_ == 0 ? resetButton.get() : layoutButton.get();
   else target = closeButton.get();
   if (target) target->select();
 }
@@ -183,7 +189,8 @@ void ControlsDialogController::navigate(float dt) {
   }
   if (!padHit_) {
     padHit_ = true;
-    if (vertical) focus(row_ + (v.y < 0 ? 1 : -1), column_);
+    // The bottom row has reset and move-the-buttons side by side; back has no second column.
+    if (vertical) focus(row_ + (v.y < 0 ? 1 : -1), row_ + (v.y < 0 ? 1 : -1) > static_cast<int>(rows_.size()) ? 0 : column_);
     else focus(row_, v.x > 0 ? 1 : 0);
     playSe("Choice");
   }
@@ -203,8 +210,115 @@ void ControlsDialogController::OnClickReset() {
   playSe("Select");
 }
 
+void ControlsDialogController::OnClickLayout() {
+  if (listening_ || arranging_ || !bindings()) return;
+  auto* input = InputMng::InputManager::GetInstance();
+  if (!input) {
+    engine::Log::error(gameObject()->path() + ": ControlsDialogController: no InputManager, no on-screen controls to move");
+    return;
+  }
+  arranging_ = true;
+  grabbed_ = -1;
+  if (panel) panel->setActive(false);
+  if (layoutRoot) layoutRoot->setActive(true);
+  // The field shows through, so the controls are seen where they will be.
+  if (auto* veil = gameObject()->getComponent<engine::Image>()) {
+    dim_ = veil->color;
+    veil->color = dim_.withAlpha(0);
+  }
+  // The dialogs underneath (the options) go too: the controls are seen over the field alone.
+  hidden_.clear();
+  if (engine::GameObject* parent = gameObject()->parent())
+    for (std::size_t i = 0; i < parent->childCount(); ++i) {
+      engine::GameObject* c = parent->child(i);
+      if (c == gameObject()) break;
+      if (c->activeSelf()) {
+        c->setActive(false);
+        hidden_.emplace_back(c);
+      }
+    }
+  input->SetArranging(true);
+  playSe("Select");
+}
+
+void ControlsDialogController::OnClickLayoutDone() {
+  if (!arranging_) return;
+  arranging_ = false;
+  if (grabbed_ >= 0) grabbed_ = -1;
+  if (auto* b = bindings()) {
+    // What a drag left in memory is written now.
+    const auto& names = InputMng::OnScreenControlNames();
+    b->place(names[static_cast<std::size_t>(last_)], b->placement(names[static_cast<std::size_t>(last_)]));
+  }
+  if (auto* input = InputMng::InputManager::GetInstance()) input->SetArranging(false);
+  for (auto& c : hidden_)
+    if (c) c->setActive(true);
+  hidden_.clear();
+  if (layoutRoot) layoutRoot->setActive(false);
+  if (panel) panel->setActive(true);
+  if (auto* veil = gameObject()->getComponent<engine::Image>()) veil->color = dim_;
+  focus(static_cast<int>(rows_.size()), 1);
+  playSe("Cancel");
+}
+
+engine::Vector2 ControlsDialogController::pointerOnCanvas() const {
+  const auto* in = world().service<engine::Input>();
+  if (!in) return {};
+  engine::Viewport vp;
+  if (const auto* render = world().service<engine::RenderService>()) vp = render->viewport();
+  const engine::Vector2 l = vp.screenToLogical(in->mousePosition());
+  // The controls' canvas: its centre at 0, y up, one unit a canvas pixel.
+  return {l.x - engine::kCanvasWidth * 0.5f, engine::kCanvasHeight * 0.5f - l.y};
+}
+
+void ControlsDialogController::arrangeFrame() {
+  const auto* in = world().service<engine::Input>();
+  engine::PlayerBindings* b = bindings();
+  auto* manager = InputMng::InputManager::GetInstance();
+  if (!in || !b || !manager) return OnClickLayoutDone();
+  if (in->getKeyDown(engine::Key::Escape) || in->action("Option").pressedThisFrame || in->action("Run").pressedThisFrame)
+    return OnClickLayoutDone();
+  const auto& names = InputMng::OnScreenControlNames();
+  const engine::Vector2 at = pointerOnCanvas();
+  if (in->getMouseButtonDown(0)) {
+    float best = grabRadius;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const engine::Transform* t = manager->OnScreenControl(names[i]);
+      if (!t) continue;
+      const engine::Vector3 p = t->localPosition();
+      const float d = (engine::Vector2{p.x, p.y} - at).length();
+      if (d < best) {
+        best = d;
+        grabbed_ = static_cast<int>(i);
+      }
+    }
+    if (grabbed_ >= 0) {
+      last_ = grabbed_;
+      grabAt_ = at;
+      grabOffset_ = b->placement(names[static_cast<std::size_t>(grabbed_)]).offset;
+    }
+  }
+  if (grabbed_ >= 0) {
+    const std::string& name = names[static_cast<std::size_t>(grabbed_)];
+    engine::ControlPlacement p = b->placement(name);
+    p.offset = grabOffset_ + (at - grabAt_);
+    const bool letGo = !in->getMouseButton(0);
+    b->place(name, p, letGo);  // written once, when it is let go
+    if (letGo) grabbed_ = -1;
+  }
+  float steps = in->getAxis("Mouse ScrollWheel");
+  if (in->getKeyDown(engine::Key::Equals) || in->getKeyDown(engine::Key::KeypadPlus)) steps += 1;
+  if (in->getKeyDown(engine::Key::Minus) || in->getKeyDown(engine::Key::KeypadMinus)) steps -= 1;
+  if (steps != 0) {
+    const std::string& name = names[static_cast<std::size_t>(last_)];
+    engine::ControlPlacement p = b->placement(name);
+    p.scale += steps * scaleStep;
+    b->place(name, p);
+  }
+}
+
 void ControlsDialogController::OnClickClose() {
-  if (listening_ || gameObject()->destroyRequested()) return;
+  if (listening_ || arranging_ || gameObject()->destroyRequested()) return;
   playSe("Cancel");
   world().destroy(gameObject());
 }
@@ -221,12 +335,16 @@ void ControlsDialogController::update() {
     listenFrame(dt);
     return;
   }
+  if (arranging_) {
+    arrangeFrame();
+    return;
+  }
   auto* input = InputMng::InputManager::GetInstance();
   if (!input) return;
   if (input->onOptionButtonDown() || input->onAttackButtonDown()) return OnClickClose();
   if (input->onSelectButtonDown()) {
     if (row_ < static_cast<int>(rows_.size())) Listen(static_cast<std::size_t>(row_), static_cast<BindDevice>(column_));
-    else if (row_ == static_cast<int>(rows_.size())) OnClickReset();
+    else if (row_ == static_cast<int>(rows_.size())) column_ == 0 ? OnClickReset() : OnClickLayout();
     else OnClickClose();
     return;
   }
@@ -239,3 +357,5 @@ void ControlsDialogController::update() {
 PAWPARADE_REGISTER_COMPONENT(Dialog::ControlsDialogController, "Dialog.ControlsDialogController");
 PAWPARADE_REGISTER_METHOD(Dialog::ControlsDialogController, "OnClickReset", &Dialog::ControlsDialogController::OnClickReset);
 PAWPARADE_REGISTER_METHOD(Dialog::ControlsDialogController, "OnClickClose", &Dialog::ControlsDialogController::OnClickClose);
+PAWPARADE_REGISTER_METHOD(Dialog::ControlsDialogController, "OnClickLayout", &Dialog::ControlsDialogController::OnClickLayout);
+PAWPARADE_REGISTER_METHOD(Dialog::ControlsDialogController, "OnClickLayoutDone", &Dialog::ControlsDialogController::OnClickLayoutDone);

@@ -25,6 +25,12 @@ class ControlsDialogController : public engine::Component {
   engine::Ref<engine::GameObject> rowTemplate;
   engine::Ref<engine::GameObject> rowParent;
   engine::Ref<engine::Button> resetButton, closeButton;
+  // Moving and sizing the on-screen controls: the button that starts it, the panel hidden
+  // meanwhile, and what shows instead (a hint and a done button).
+  engine::Ref<engine::Button> layoutButton, layoutDoneButton;
+  engine::Ref<engine::GameObject> panel, layoutRoot;
+  float grabRadius = 70;   // canvas units from a control's centre that a press grabs it
+  float scaleStep = 0.1f;  // a wheel notch or a -/+ key
   engine::Ref<engine::Text> hintText;
   float firstRowY = 96;
   float rowSpacing = 22;
@@ -37,6 +43,12 @@ class ControlsDialogController : public engine::Component {
     v("rowTemplate", rowTemplate);
     v("rowParent", rowParent);
     v("resetButton", resetButton);
+    v("layoutButton", layoutButton);
+    v("layoutDoneButton", layoutDoneButton);
+    v("panel", panel);
+    v("layoutRoot", layoutRoot);
+    v("grabRadius", grabRadius);
+    v("scaleStep", scaleStep);
     v("closeButton", closeButton);
     v("hintText", hintText);
     v("firstRowY", firstRowY);
@@ -47,12 +59,16 @@ class ControlsDialogController : public engine::Component {
   }
 
   void OnClickReset();
+  void OnClickLayout();
+  void OnClickLayoutDone();
+  [[nodiscard]] bool arranging() const { return arranging_; }
   void OnClickClose();
   // Waits for the new control of a row (slot) on a device.
   void Listen(std::size_t slot, engine::BindDevice device);
 
   [[nodiscard]] bool listening() const { return listening_; }
-  // The focused place: rows 0 … slots-1, then reset, then close; column 0 keyboard, 1 pad.
+  // The focused place: rows 0 … slots-1, then reset, then close (column 0), or move the
+  // buttons (column 1); in the rows column 0 is the keyboard, 1 the pad.
   [[nodiscard]] int focusRow() const { return row_; }
   [[nodiscard]] int focusColumn() const { return column_; }
   [[nodiscard]] std::string cellText(std::size_t slot, engine::BindDevice device) const;
@@ -73,6 +89,14 @@ class ControlsDialogController : public engine::Component {
   void stopListening(const char* sound);
   void navigate(float dt);
   void setHint(const std::string& key);
+  void arrangeFrame();
+  [[nodiscard]] engine::Vector2 pointerOnCanvas() const;
+
+  bool arranging_ = false;
+  int grabbed_ = -1, last_ = 0;  // the control held, the one the size keys change
+  engine::Vector2 grabAt_, grabOffset_;
+  engine::Color dim_;
+  std::vector<engine::Ref<engine::GameObject>> hidden_;  // the dialogs under this one, hidden meanwhile
 
   std::vector<Row> rows_;
   int row_ = 0, column_ = 0;

@@ -1,5 +1,7 @@
 #include "input/input_manager.hpp"
 
+#include "engine/input/player_bindings.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -157,8 +159,44 @@ void InputManager::pinchZoom() {
   if (auto* game = Game::GameManager::GetInstance()) game->cameraZoom = zoomValue;
 }
 
+const std::vector<std::string>& OnScreenControlNames() {
+  static const std::vector<std::string> names = {"Pad", "Select", "Attack"};
+  return names;
+}
+
+engine::Transform* InputManager::OnScreenControl(const std::string& name) const {
+  engine::Component* c = name == "Pad"      ? static_cast<engine::Component*>(arrowKeyRoot.get())
+                         : name == "Select" ? static_cast<engine::Component*>(selectButton.get())
+                         : name == "Attack" ? static_cast<engine::Component*>(attackButton.get())
+                                            : nullptr;
+  return c ? &c->transform() : nullptr;
+}
+
+void InputManager::applyPlacements() {
+  const auto* player = world().service<engine::PlayerBindings>();
+  if (!player || player->placementsVersion() == placementsVersion_) return;
+  placementsVersion_ = player->placementsVersion();
+  if (placed_.empty())
+    for (const std::string& name : OnScreenControlNames())
+      if (engine::Transform* t = OnScreenControl(name)) placed_.push_back({name, {t, t->localPosition(), t->localScale()}});
+  for (auto& [name, p] : placed_) {
+    const engine::ControlPlacement at = player->placement(name);
+    p.transform->setLocalPosition({p.position.x + at.offset.x, p.position.y + at.offset.y, p.position.z});
+    p.transform->setLocalScale({p.scale.x * at.scale, p.scale.y * at.scale, p.scale.z});
+  }
+}
+
+void InputManager::SetArranging(bool on) {
+  arranging_ = on;
+  const bool dialog = detail::dialogOpen();
+  setPadRootActive(on || (!dialog && touchTime > 0));
+  setButtonsActive(on || !dialog);
+}
+
 void InputManager::update() {
   if (duplicate_) return;
+  applyPlacements();
+  if (arranging_) return;
   if (managerCanvas && !managerCanvas->worldCamera) {
     if (engine::Camera* main = engine::Camera::main()) {
       managerCanvas->worldCamera = main;

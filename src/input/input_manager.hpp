@@ -4,6 +4,8 @@
 // the pinch zoom, and the visibility and labels of the on-screen controls.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/input/input.hpp"
 
@@ -17,6 +19,9 @@ namespace InputMng {
 class ArrowKeyRootController;
 class SelectButtonController;
 class AttackButtonController;
+
+// The names of the on-screen controls a player may move and size (bindings.json, "onScreen").
+[[nodiscard]] const std::vector<std::string>& OnScreenControlNames();
 
 class InputManager : public Game::SceneSingleton<InputManager> {
  public:
@@ -94,6 +99,12 @@ class InputManager : public Game::SceneSingleton<InputManager> {
   [[nodiscard]] bool CanPinch() const;
   void OnClickOption();
   void OnClickLog();
+  // The on-screen controls the player may move and size ("Pad", "Select", "Attack"), by name.
+  [[nodiscard]] engine::Transform* OnScreenControl(const std::string& name) const;
+  // While the player moves them (the controls page), the pad, select and attack stay shown
+  // and do nothing else.
+  void SetArranging(bool on);
+  [[nodiscard]] bool arranging() const { return arranging_; }
 
   void awake() override;
   void start() override;
@@ -110,7 +121,17 @@ class InputManager : public Game::SceneSingleton<InputManager> {
   // Plays the dialog sound and answers true, unless a dialog is up or message mode is on.
   bool dialogMayOpen() const;
 
+  // Moves and sizes the pad, select and attack as the player placed them (bindings.json).
+  void applyPlacements();
+
   bool duplicate_ = false;  // removing itself; it must not touch the controls
+  std::uint64_t placementsVersion_ = 0;
+  bool arranging_ = false;
+  struct Placed {
+    engine::Transform* transform = nullptr;
+    engine::Vector3 position, scale;
+  };
+  std::vector<std::pair<std::string, Placed>> placed_;  // each control's place as made
   engine::ActionRef moveRef_, checkRef_, runRef_, optionRef_, statusRef_, lTriggerRef_, rTriggerRef_;
 };
 

@@ -1,7 +1,8 @@
 // The controls page played in the game scene through the runner (ControlsPage.input): the
 // option dialog's controls row opens it, a cell takes the next key or pad button, the old key
 // stops selecting, reset brings the game's controls back, and back closes both dialogs; a
-// bindings file that cannot be used leaves the default controls working and is not rewritten.
+// dragged on-screen control is kept where it was let go (ControlsLayout.input); a bindings file
+// that cannot be used leaves the default controls working and is not rewritten.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ namespace {
 class ControlsPage : public testing::Test {
  protected:
   // Runs the page's script up to `frames` from a fresh copy of the meadow save.
-  nlohmann::json play(std::uint64_t frames, const std::string& bindingsFile = {}) {
+  nlohmann::json play(std::uint64_t frames, const std::string& bindingsFile = {},
+                      const char* script = "ControlsPage.input") {
     const auto data = dir.path() / ("data" + std::to_string(++runs));
     testing_support::writeFieldSave(data, 0, -100);
     if (!bindingsFile.empty()) dir.write(data.filename().string() + "/bindings.json", bindingsFile);
@@ -30,7 +32,7 @@ class ControlsPage : public testing::Test {
     o.seed = 1;
     o.quiet = true;
     o.logLines = 0;
-    o.input = sim::defaultAssets() / "Scenes" / "Scripts" / "ControlsPage.input";
+    o.input = sim::defaultAssets() / "Scenes" / "Scripts" / script;
     o.dataDir = data;
     o.dump = dir.path() / "dump.json";
     EXPECT_EQ(sim::run(o), 0);
@@ -68,6 +70,22 @@ TEST_F(ControlsPage, RebindsByPressingTheNewControlAndResets) {
   EXPECT_FALSE(has(dump, "DialogManager/ControlsDialog"));
   EXPECT_FALSE(has(dump, "DialogManager/OptionDialog"));
   EXPECT_EQ(dump["state"]["DialogManager"]["isOpen"], false);
+  EXPECT_EQ(dump["logCounts"]["error"], 0);
+}
+
+TEST_F(ControlsPage, ADraggedControlIsKeptWhereItWasLetGo) {
+  const nlohmann::json dump = play(720, {}, "ControlsLayout.input");
+  const nlohmann::json file = bindings();
+  ASSERT_TRUE(file.is_object());
+  const auto& select = file["onScreen"]["Select"];
+  EXPECT_FLOAT_EQ(select["x"].get<float>(), -100);
+  EXPECT_FLOAT_EQ(select["y"].get<float>(), 80);
+  EXPECT_NEAR(select["scale"].get<float>(), 1.2f, 1e-6);
+  EXPECT_FALSE(file["onScreen"].contains("Attack")) << "only what was moved";
+  // Escape ended the moving: the page and the options under it are back.
+  EXPECT_TRUE(has(dump, "DialogManager/ControlsDialog/Panel"));
+  EXPECT_TRUE(has(dump, "DialogManager/OptionDialog"));
+  EXPECT_FALSE(has(dump, "DialogManager/ControlsDialog/Layout"));
   EXPECT_EQ(dump["logCounts"]["error"], 0);
 }
 

@@ -124,6 +124,7 @@ void PlayerBindings::load(InputBindings base) {
   }
   controls_ = defaults_;
   placements_.clear();
+  ++placementsVersion_;
   fileInUse_ = true;
 
   std::error_code ec;
@@ -139,6 +140,7 @@ void PlayerBindings::load(InputBindings base) {
         for (int d = 0; d < 2; ++d)
           if (read[s][d] && defaults_[s][d]) controls_[s][d] = read[s][d];
       placements_ = std::move(placed);
+      ++placementsVersion_;
     } else {
       if (why.empty()) why = "cannot be read";
       Log::warning(file().string() + ": " + why + "; the default controls are used, and the file is kept until a control is changed");
@@ -249,15 +251,18 @@ bool PlayerBindings::bind(std::size_t slot, BindDevice d, Control c) {
 
 bool PlayerBindings::reset() {
   controls_ = defaults_;
+  placements_.clear();
+  ++placementsVersion_;
   apply();
   return save();
 }
 
-bool PlayerBindings::place(const std::string& control, ControlPlacement p) {
+bool PlayerBindings::place(const std::string& control, ControlPlacement p, bool write) {
   p.scale = std::clamp(p.scale, kMinScale, kMaxScale);
   p.offset = {std::clamp(p.offset.x, -667.0f, 667.0f), std::clamp(p.offset.y, -375.0f, 375.0f)};
   placements_[control] = p;
-  return save();
+  ++placementsVersion_;
+  return write ? save() : true;
 }
 
 ControlPlacement PlayerBindings::placement(const std::string& control) const {

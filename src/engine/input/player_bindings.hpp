@@ -61,14 +61,18 @@ class PlayerBindings {
   // device, or an unknown slot, is refused. A control another row has too stays there: the
   // rows show the conflict until one of them changes.
   bool bind(std::size_t slot, BindDevice device, Control control);
-  // Every row back to the game's table, and the file written so.
+  // Every row back to the game's table and the on-screen controls to their places, and the file
+  // written so.
   bool reset();
   // The rows whose control of `device` also works another action or direction.
   [[nodiscard]] std::vector<std::size_t> conflicts(BindDevice device) const;
 
   [[nodiscard]] const std::map<std::string, ControlPlacement>& placements() const { return placements_; }
   [[nodiscard]] ControlPlacement placement(const std::string& control) const;
-  bool place(const std::string& control, ControlPlacement placement);
+  // `write` false: held in memory only (a drag under way); the next write keeps it.
+  bool place(const std::string& control, ControlPlacement placement, bool write = true);
+  // Changes whenever the placements do (a load, a place, a reset).
+  [[nodiscard]] std::uint64_t placementsVersion() const { return placementsVersion_; }
 
   // False while a file that could not be used is kept as it is.
   [[nodiscard]] bool fileInUse() const { return fileInUse_; }
@@ -88,6 +92,7 @@ class PlayerBindings {
   std::vector<std::array<std::optional<Control>, 2>> defaults_, controls_;
   std::map<std::string, ControlPlacement> placements_;
   bool fileInUse_ = true;
+  std::uint64_t placementsVersion_ = 1;
 };
 
 }  // namespace engine

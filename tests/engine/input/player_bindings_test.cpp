@@ -91,7 +91,9 @@ TEST_F(PlayerBindingsTest, AKeyUsedTwiceMarksBothRowsUntilTheReset) {
   b.bind(slotOf("Option"), BindDevice::Pad, pad(engine::PadButton::DpadUp));  // Move up on the d-pad
   EXPECT_EQ(b.conflicts(BindDevice::Pad), (std::vector<std::size_t>{slotOf("MoveUp"), slotOf("Option")}));
 
+  b.place("Pad", {{30, 30}, 1.5f});
   ASSERT_TRUE(b.reset());
+  EXPECT_EQ(b.placement("Pad"), engine::ControlPlacement{}) << "the on-screen controls go back too";
   EXPECT_TRUE(b.conflicts(BindDevice::Keyboard).empty());
   EXPECT_TRUE(b.conflicts(BindDevice::Pad).empty());
   EXPECT_EQ(input.bindings(), engine::InputBindings::defaults());
