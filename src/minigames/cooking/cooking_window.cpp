@@ -51,6 +51,25 @@ std::optional<CookingRecipe> CookingWindowController::RecipeFor(int use, int how
 }
 
 void CookingWindowController::awake() {
+  // A missing piece leaves its part of the window dead but the rest working; each is told once.
+  const std::string at = gameObject()->path() + ": CookingWindowController.";
+  auto need = [&](bool set, const std::string& field) {
+    if (!set) engine::Log::error(at + field + " is not set");
+  };
+  auto needAll = [&](const auto& list, const char* field) {
+    for (std::size_t i = 0; i < list.size(); ++i) need(static_cast<bool>(list[i]), std::string(field) + "[" + std::to_string(i) + "]");
+  };
+  needAll(useButton, "useButton");
+  needAll(combiButton, "combiButton");
+  needAll(howButton, "howButton");
+  needAll(valueText, "valueText");
+  need(static_cast<bool>(startButton), "startButton");
+  need(static_cast<bool>(combiWindow), "combiWindow");
+  need(static_cast<bool>(howWindow), "howWindow");
+  need(static_cast<bool>(startWindow), "startWindow");
+  need(static_cast<bool>(finishWindow), "finishWindow");
+  need(static_cast<bool>(finishText), "finishText");
+  need(static_cast<bool>(finishImage), "finishImage");
   for (std::size_t i = 0; i < useButton.size(); ++i)
     if (useButton[i]) useButton[i]->onClick.addListener([this, i] { OnClickUseButton(static_cast<int>(i)); });
   for (std::size_t i = 0; i < combiButton.size(); ++i)

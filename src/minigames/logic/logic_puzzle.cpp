@@ -19,6 +19,16 @@ bool inRange(int i) { return i >= 0 && i < LogicPuzzleWindowController::kAnimals
 }  // namespace
 
 void LogicPuzzleWindowController::awake() {
+  // A missing piece leaves that row or the finger dead but the choice still works; each is told once.
+  const std::string at = gameObject()->path() + ": LogicPuzzleWindowController.";
+  for (std::size_t i = 0; i < faceImage.size(); ++i) {
+    const std::string n = "[" + std::to_string(i) + "] is not set";
+    if (!faceImage[i]) engine::Log::error(at + "faceImage" + n);
+    if (!messageText[i]) engine::Log::error(at + "messageText" + n);
+    if (!nameText[i]) engine::Log::error(at + "nameText" + n);
+    if (!button[i]) engine::Log::error(at + "button" + n);
+  }
+  if (!indexFinger) engine::Log::error(at + "indexFinger is not set");
   for (std::size_t i = 0; i < button.size(); ++i)
     if (button[i]) button[i]->onClick.addListener([this, i] { OnClickButton(static_cast<int>(i), true); });
 }

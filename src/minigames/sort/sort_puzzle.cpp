@@ -76,6 +76,16 @@ bool SortPuzzleController::Solved() const {
 }
 
 void SortPuzzleController::awake() {
+  // A missing tube or bar only leaves that picture still; each is told once.
+  const std::string at = gameObject()->path() + ": SortPuzzleController.";
+  for (int id = 0; id < kTubes; ++id) {
+    if (!tubeImage[static_cast<std::size_t>(id)])
+      engine::Log::error(at + "tubeImage[" + std::to_string(id) + "] is not set");
+    for (int k = 0; k < kColours; ++k)
+      if (!(*bars(id))[static_cast<std::size_t>(k)])
+        engine::Log::error(at + "image" + std::to_string(id) + "[" + std::to_string(k) + "] is not set");
+  }
+  if (!selectArrow) engine::Log::error(at + "selectArrow is not set");
   // Counts that break the tube's rules would pour layers out of nothing, or past the top: they
   // are logged and kept within 0 … 3 a tube.
   for (int id = 0; id < kTubes; ++id) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -352,6 +354,20 @@ TEST_F(Cooking, ABrokenRecipeRowIsLoggedAndLeftOut) {
   EXPECT_EQ(errors, 2);
   EXPECT_FALSE(w->RecipeFor(3, 4, 0).has_value());
   EXPECT_EQ(w->RecipeFor(0, 0, 1)->dish, 23);  // the first row stands
+}
+
+TEST_F(Cooking, AMissingButtonIsLoggedAndTheWindowStillCooks) {
+  auto* proto = manager->cookingWindow->root().getComponent<CookingWindowController>();
+  proto->useButton[1] = {};
+  stock(1, 0, 0, 0);
+  EXPECT_EQ(cook(0, 0, 0), 1);
+  // the window's path, whatever it sits under, then the field
+  const std::string missing = "/CookingWindow: CookingWindowController.useButton[1] is not set";
+  EXPECT_TRUE(std::any_of(log().entries().begin(), log().entries().end(), [&](const engine::LogEntry& e) {
+    return e.level == engine::LogLevel::Error && e.text.size() > missing.size() &&
+           e.text.compare(e.text.size() - missing.size(), missing.size(), missing) == 0;
+  }));
+  EXPECT_EQ(game->itemID[14], 1);  // carrot, salt, boil: no recipe
 }
 
 TEST_F(Cooking, AWindowThatCannotOpenReportsOne) {

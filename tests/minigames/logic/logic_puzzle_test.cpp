@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "dialog/dialog_manager.hpp"
@@ -146,6 +148,23 @@ TEST_F(LogicPuzzle, APressOnAnAnimalChoosesItAtOnce) {
     tick();
     EXPECT_EQ(window(), nullptr);
   }
+}
+
+TEST_F(LogicPuzzle, AMissingButtonIsLoggedAndSelectStillChooses) {
+  auto* proto = manager->logicPuzzle->root().getComponent<LogicPuzzleWindowController>();
+  proto->button[3] = {};
+  open(0);
+  // the window's path, whatever it sits under, then the field
+  const std::string missing = "/LogicPuzzleWindow: LogicPuzzleWindowController.button[3] is not set";
+  EXPECT_TRUE(std::any_of(log().entries().begin(), log().entries().end(), [&](const engine::LogEntry& e) {
+    return e.level == engine::LogLevel::Error && e.text.size() > missing.size() &&
+           e.text.compare(e.text.size() - missing.size(), missing.size(), missing) == 0;
+  }));
+  press(kDown);
+  press(kDown);
+  press(kDown);
+  press(kSelect);
+  EXPECT_EQ(take(), 4);
 }
 
 TEST_F(LogicPuzzle, AMissingPortraitIsLoggedAndKeepsThePictureItHad) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -246,6 +248,21 @@ TEST_F(SortPuzzle, AHeldStickMovesTheArrowOnceAndAgainEveryTwoSecondsAndStopsSil
   tick();
   tick(kLeft);  // let go: the next push moves at once
   EXPECT_EQ(w->selectTubeID, 1);
+}
+
+TEST_F(SortPuzzle, AMissingBarIsLoggedAndThePuzzleStillPours) {
+  auto* proto = manager->sortPuzzleWindow->root().getComponent<SortPuzzleController>();
+  proto->image1[2] = {};
+  SortPuzzleController* w = open();
+  // the window's path, whatever it sits under, then the field
+  const std::string missing = "/SortPuzzleWindow: SortPuzzleController.image1[2] is not set";
+  EXPECT_TRUE(std::any_of(log().entries().begin(), log().entries().end(), [&](const engine::LogEntry& e) {
+    return e.level == engine::LogLevel::Error && e.text.size() > missing.size() &&
+           e.text.compare(e.text.size() - missing.size(), missing.size(), missing) == 0;
+  }));
+  pour(1, 2);
+  EXPECT_EQ(w->tube1value, (Counts{0, 1, 0}));
+  EXPECT_EQ(w->tube2value, (Counts{1, 0, 1}));
 }
 
 TEST_F(SortPuzzle, CountsThatBreakTheTubesAreLoggedAndCutBack) {
