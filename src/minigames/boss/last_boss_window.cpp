@@ -50,6 +50,7 @@ void LastBossWindowController::start() {
   for (const char* missing : {actionText ? "" : "actionText", bossParam ? "" : "bossParam",
                               playerParam ? "" : "playerParam", bossImage ? "" : "bossImage"})
     if (*missing) engine::Log::error(gameObject()->path() + ": LastBossWindowController." + missing + " is not set");
+  draws_.setSeed(world().random().nextU32());
   say(MasterData::GetText("battle1"), true, playerFontColor);
   playerLife = kPlayerLives;
   if (playerParam) playerParam->SetLifeParam(playerLife);
@@ -180,6 +181,10 @@ void LastBossWindowController::confirm() {
 
 void LastBossWindowController::showButtons() {
   if (buttonRoot) buttonRoot->setActive(true);
+  // Where a play stands when the player is asked again (the runner's plays follow it).
+  engine::Log::info("LastBoss command at frame " + std::to_string(world().time().frameCount) + ": life " + std::to_string(playerLife) + ", charge " + std::to_string(playerCharge) +
+                    "; boss life " + std::to_string(bossLife) + ", charge " + std::to_string(bossCharge) +
+                    (bossCarelessness ? ", off guard" : ""));
 }
 
 // ---- the player's turn
@@ -206,11 +211,11 @@ engine::Routine LastBossWindowController::WaitPlayerTurn() {
 
 int LastBossWindowController::offGuardRule() {
   if (bossCharge >= 1) return kAttack;
-  return world().random().range(0, 2) == 0 ? kIdle : kCharge;
+  return draws_.range(0, 2) == 0 ? kIdle : kCharge;
 }
 
 int LastBossWindowController::lifeRule() {
-  engine::Random& random = world().random();
+  engine::Random& random = draws_;
   if (bossLife > animalCount + 1) {
     // Plenty of life left: mostly gathering power.
     if (bossCharge <= 0) return random.range(0, 4) == 0 ? kIdle : kCharge;
@@ -271,7 +276,7 @@ void LastBossWindowController::bossTurnPhase() {
       break;
     case kIdle: {
       static constexpr std::array<const char*, 3> idle{"battle10", "battle11", "battle12"};
-      say(bossLine(idle[static_cast<std::size_t>(world().random().range(0, 3))]), false, enemyFontColor);
+      say(bossLine(idle[static_cast<std::size_t>(draws_.range(0, 3))]), false, enemyFontColor);
       startRoutine(WaitActionText("battle14"));
       break;
     }
@@ -298,6 +303,9 @@ void LastBossWindowController::bossTurnPhase() {
       }
       break;
   }
+  static constexpr std::array<const char*, 4> names{"attack", "charge", "guard", "idle"};
+  engine::Log::info(std::string("LastBoss turn: ") + names[static_cast<std::size_t>(command)] + " against " +
+                    names[static_cast<std::size_t>(enemySelectId)]);
   phase = phases::wait;
   startRoutine(WaitEnemyTurn(command, enemySelectId));
 }
@@ -361,7 +369,7 @@ void LastBossWindowController::animalTurnPhase() {
     engine::GameObject* picture = world().instantiateInactive(*bodyImage->gameObject(), gameObject());
     if (auto* image = picture->getComponent<engine::Image>(); image && body) image->sprite = body;
     engine::Vector3 at = bodyImagePos ? bodyImagePos->position() : transform().position();
-    at.x += static_cast<float>(world().random().range(-128, 128));
+    at.x += static_cast<float>(draws_.range(-128, 128));
     picture->transform().setPosition(at);
     picture->transform().setLocalScale({2, 2, 1});
     picture->setActive(true);

@@ -15,6 +15,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
 #include "engine/render/enum_names.hpp"
 #include "engine/render/ui/button.hpp"
 #include "engine/render/ui/image.hpp"
@@ -152,6 +153,10 @@ class LastBossWindowController : public engine::Component {
   engine::Routine GameClear();
 
   bool reported_ = false;
+  // The battle's own draws, seeded once from the world's generator as the battle starts: what
+  // the field draws meanwhile (a cloud's thunder, a sound's pitch) does not change the boss's
+  // answers, so a play with the same seed and commands repeats.
+  engine::Random draws_;
 };
 
 }  // namespace Boss
