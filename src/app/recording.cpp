@@ -112,13 +112,21 @@ std::optional<Recording> readRecording(std::string_view text, std::string& error
       else fail("expected a clock as YYYY-MM-DD hh:mm:ss, found \"" + std::string(value) + "\"");
     } else if (key == "frames") {
       if (!whole(value, r.frames)) fail("expected a whole number of frames, found \"" + std::string(value) + "\"");
+      // A file from elsewhere must not keep the runner busy for days.
+      else if (r.frames > Recording::kMaxFrames)
+        fail("a play of " + std::string(value) + " frames; at most " + std::to_string(Recording::kMaxFrames) +
+             " (ten hours at 60 a second) are played");
       sawFrames = true;
     } else if (key == "store") {
       nlohmann::json j = nlohmann::json::parse(value, nullptr, false);
+      // Ints as the store keeps them (32 bits): a larger number would be cut silently.
       bool ok = j.is_object() && std::all_of(j.begin(), j.end(), [](const nlohmann::json& v) {
-                  return v.is_number_integer() || v.is_number_float() || v.is_string();
+                  if (v.is_number_integer())
+                    return v.is_number_unsigned() ? v.get<std::uint64_t>() <= 2147483647u
+                                                  : v.get<std::int64_t>() >= -2147483648LL && v.get<std::int64_t>() <= 2147483647LL;
+                  return v.is_number_float() || v.is_string();
                 });
-      if (!ok) fail("the store must be a JSON object of numbers and texts");
+      if (!ok) fail("the store must be a JSON object of numbers (whole ones within 32 bits) and texts");
       else r.store = std::move(j);
     } else if (key == "file") {
       std::size_t gap = value.find(' ');

@@ -23,6 +23,7 @@ namespace app {
 
 struct Recording {
   static constexpr int kVersion = 1;
+  static constexpr std::uint64_t kMaxFrames = 60ull * 60 * 60 * 10;
   std::string scene;
   std::uint64_t seed = 0;
   engine::DateTime clock;  // the local time the game sees for the whole play

@@ -130,6 +130,8 @@ TEST(RecordingHeader, AFaultyHeaderIsRefusedWithItsLine) {
       {"#! recording 1\n#! scene ../Secret\n#! frames 1\n", "r.input:2: expected a scene name"},
       {good + "#! store [1,2]\n", "r.input:6: the store must be a JSON object"},
       {good + "#! store {\"F1\":[1]}\n", "r.input:6: the store must be a JSON object"},
+      {good + "#! store {\"F1\":4294967296}\n", "r.input:6: the store must be a JSON object"},
+      {"#! recording 1\n#! scene GameScene\n#! frames 99999999999\n", "r.input:3: a play of 99999999999 frames; at most 2160000"},
       {good + "#! file ../../.bashrc \"x\"\n", "r.input:6: a recording carries no file \"../../.bashrc\""},
       {good + "#! file bindings.json {}\n", "r.input:6: the file bindings.json must be written as a JSON text"},
       {good + "#! weather sunny\n", "r.input:6: unknown header \"weather\""},
