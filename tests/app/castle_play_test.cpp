@@ -98,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Biscuit alone, the silly face every turn: three hits, "no" to another try, the game over
         CastlePlay{"LastBossLose", 2700, 1, {"Talk", "Fight", "Lost", "GameOver", "BackToSave"},
-                   {"Won", "Ending"}, false, 1}),
+                   {"Won", "Ending"}, false, 1},
+        // all 100 animals: attack with a charge (near the end only into an empty boss), guard a
+        // charged boss, else charge; Nox falls after 23981 frames and the true ending rolls
+        CastlePlay{"LastBossWin", 31500, 100, {"Talk", "Fight", "Won", "Vanish", "Every", "Special", "TrueEpilogue", "Ending"},
+                   {"Lost", "Epilogue", "GameOver"}, true, 0}),
     [](const testing::TestParamInfo<CastlePlay>& i) { return std::string(i.param.script); });
 
 }  // namespace
