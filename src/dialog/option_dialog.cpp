@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
+#include "engine/input/player_bindings.hpp"
 #include "engine/render/ui/methods.hpp"
 #include "game/game_manager.hpp"
 #include "input/input_manager.hpp"
@@ -148,6 +149,7 @@ void OptionDialogController::OnClickQuit() {
   quitCheck = true;
   quitCounter = 0;
   if (quitGauge) quitGauge->fillAmount = 0;
+  fillQuitText();
   playSe("Select");
 }
 
@@ -167,6 +169,25 @@ void OptionDialogController::OnClickControls() {
   }
   page->setActive(true);
   playSe("Select");
+}
+
+void OptionDialogController::fillQuitText() {
+  if (!quitText) return;
+  const std::size_t at = quitText->text.find("{0}");
+  if (at == std::string::npos) return;
+  // The key (or, with a pad in use, the button) select is bound to now; Z before any rebinding.
+  std::string name = "Z";
+  if (const auto* in = world().service<engine::Input>()) {
+    const auto* game = Game::GameManager::GetInstance();
+    const bool pad = game && game->platformId == 2;
+    if (const engine::ActionBinding* a = in->bindings().find("Check"))
+      for (const engine::Binding& b : a->bindings)
+        if (b.control && b.control->kind == (pad ? engine::Control::Kind::PadButton : engine::Control::Kind::Key)) {
+          name = engine::controlLabel(*b.control, in->padFamily(in->padInUse()));
+          break;
+        }
+  }
+  quitText->setText(quitText->text.replace(at, 3, name));
 }
 
 void OptionDialogController::OnClickQuitNo() {
@@ -296,6 +317,7 @@ void OptionDialogController::update() {
   }
   const float dt = world().time().deltaTime;
   if (quitCheck) {
+    fillQuitText();  // again after a change of language brought the line back
     quitHold(dt);
     return;
   }

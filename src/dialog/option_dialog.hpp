@@ -43,6 +43,8 @@ class OptionDialogController : public engine::Component {
   bool quitCheck = false;
   float quitCounter = 0;
   engine::Ref<engine::Image> quitGauge;
+  // The quit panel's line: its {0} becomes the select key or button bound now.
+  engine::Ref<engine::Text> quitText;
   int languageId = 0;
   // The maker's web site and its three pages (settings of the content, joined into one address).
   std::string siteUrl;
@@ -81,6 +83,7 @@ class OptionDialogController : public engine::Component {
     v("quitCheck", quitCheck);
     v("quitCounter", quitCounter);
     v("quitGauge", quitGauge);
+    v("quitText", quitText);
     v("languageId", languageId);
     v("siteUrl", siteUrl);
     v("privacyPath", privacyPath);
@@ -121,6 +124,7 @@ class OptionDialogController : public engine::Component {
   void quitHold(float dt);
   void navigate(float dt);
   void quitGame();
+  void fillQuitText();
 
   bool resumed_ = true;  // false while a sub-dialog holds the input, until one quiet frame has passed
   bool quitting_ = false;

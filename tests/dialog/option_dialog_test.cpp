@@ -12,6 +12,7 @@
 #include "dialog/option_dialog.hpp"
 #include "engine/device/headless/recording_device.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/player_bindings.hpp"
 #include "engine/store/preference_store.hpp"
 #include "game/game_manager.hpp"
 #include "world_fixture.hpp"
@@ -43,7 +44,7 @@ constexpr const char* kOption = R"({"objects": [
         "quitButton": "Option/Quit", "closeButton": "Option/Close",
         "privacyButton": "Option/Privacy", "termsButton": "Option/Terms", "contactButton": "Option/Contact",
         "bgmText": "Option/Music/Text", "seText": "Option/Effects/Text", "vibrateText": "Option/Vibration/Text",
-        "quitWindow": "Option/QuitWindow", "quitGauge": "Option/QuitWindow/Gauge",
+        "quitWindow": "Option/QuitWindow", "quitGauge": "Option/QuitWindow/Gauge", "quitText": "Option/QuitWindow/Text",
         "languageButtonRoot": "Option/Chooser", "siteUrl": "https://maker.example/"}}],
    "children": [
      {"name": "Music", "components": [{"type": "Engine.Button"}], "children": [
@@ -62,6 +63,7 @@ constexpr const char* kOption = R"({"objects": [
      {"name": "Terms", "components": [{"type": "Engine.Button"}]},
      {"name": "Contact", "components": [{"type": "Engine.Button"}]},
      {"name": "QuitWindow", "active": false, "children": [
+        {"name": "Text", "components": [{"type": "Engine.Text", "fields": {"text": "Hold {0} or the screen"}}]},
         {"name": "Gauge", "components": [{"type": "Engine.Image", "fields": {"type": "Filled", "fillAmount": 0}}]}]},
      {"name": "Chooser", "active": false, "components": [{"type": "MasterData.LanguageButton", "fields": {
         "languageButton": ["Option/Chooser/Jp", "Option/Chooser/En", "Option/Chooser/Es"]}}],
@@ -271,6 +273,30 @@ TEST_F(Option, FromTheTitleAFreshTitleComesBackOnClose) {
   EXPECT_TRUE(dialog().isOpen) << "the title is a dialog too";
   EXPECT_FALSE(dialog().openOption);
   EXPECT_FALSE(game().isStart);
+}
+
+// The quit line names the select key bound now, or the pad's button when a pad is in use.
+TEST_F(Option, TheQuitLineNamesTheSelectKeyOrButtonBoundNow) {
+  engine::PlayerBindings player(input, {});
+  player.load(engine::InputBindings::defaults());
+  OptionDialogController& o = openFromField();
+  const auto quitLine = [&] {
+    o.quitText->setText("Hold {0} or the screen");
+    o.OnClickQuit();
+    std::string shown = text("Option/QuitWindow/Text");
+    o.OnClickQuitNo();
+    return shown;
+  };
+  EXPECT_EQ(quitLine(), "Hold Z or the screen");
+  ASSERT_TRUE(player.bind(4, engine::BindDevice::Keyboard, {engine::Control::Kind::Key, static_cast<int>(engine::Key::Space)}));
+  EXPECT_EQ(quitLine(), "Hold Space or the screen");
+  input.beginFrame();
+  input.setPadConnected(0, true);
+  input.setPadFamily(0, engine::PadFamily::PlayStation);
+  input.endEvents();
+  game().platformId = 2;
+  tick();
+  EXPECT_EQ(quitLine(), "Hold Cross or the screen");
 }
 
 TEST_F(Option, QuitNeedsTheConfirmationHeldForThreeSeconds) {
