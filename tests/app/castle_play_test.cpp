@@ -3,7 +3,8 @@
 // encounter, the battle window with the commands the script gives, its report and the branch it
 // takes. With Biscuit alone and the silly face every turn the player loses, declines to try again
 // and goes through the game over back to the save; with every animal in the line the player's
-// attacks open chances for all 99 to strike, Nox falls, and the true ending rolls its credits.
+// attacks open chances for all 99 to strike, Nox falls, and the true ending rolls its credits;
+// without the special animal 100 the same battle ends in the ordinary ending.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 namespace {
 
 struct CastlePlay {
+  const char* name;
   const char* script;
   int frames;
   int animals;                        // in the line: ids 1 … animals, in that order
@@ -29,7 +31,7 @@ struct CastlePlay {
   bool ending;                        // flag 108 at the end
   int gameOvers;
 };
-void PrintTo(const CastlePlay& p, std::ostream* os) { *os << p.script; }
+void PrintTo(const CastlePlay& p, std::ostream* os) { *os << p.name; }
 
 class CastleBattlePlay : public testing::TestWithParam<CastlePlay> {};
 
@@ -97,12 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
     Plays, CastleBattlePlay,
     testing::Values(
         // Biscuit alone, the silly face every turn: three hits, "no" to another try, the game over
-        CastlePlay{"LastBossLose", 2700, 1, {"Talk", "Fight", "Lost", "GameOver", "BackToSave"},
+        CastlePlay{"Lose", "LastBossLose", 2700, 1, {"Talk", "Fight", "Lost", "GameOver", "BackToSave"},
                    {"Won", "Ending"}, false, 1},
         // all 100 animals: attack with a charge (near the end only into an empty boss), guard a
         // charged boss, else charge; Nox falls after 23981 frames and the true ending rolls
-        CastlePlay{"LastBossWin", 31500, 100, {"Talk", "Fight", "Won", "Vanish", "Every", "Special", "TrueEpilogue", "Ending"},
-                   {"Lost", "Epilogue", "GameOver"}, true, 0}),
-    [](const testing::TestParamInfo<CastlePlay>& i) { return std::string(i.param.script); });
+        CastlePlay{"WinWithEveryAnimal", "LastBossWin", 31500, 100,
+                   {"Talk", "Fight", "Won", "Vanish", "Every", "Special", "TrueEpilogue", "Ending"},
+                   {"Lost", "Epilogue", "GameOver"}, true, 0},
+        // the same battle without the special animal 100 (it never fights): the ordinary ending
+        CastlePlay{"WinWithoutAnimal100", "LastBossWin", 31500, 99,
+                   {"Talk", "Fight", "Won", "Vanish", "Every", "Special", "Epilogue", "Ending"},
+                   {"Lost", "TrueEpilogue", "GameOver"}, true, 0}),
+    [](const testing::TestParamInfo<CastlePlay>& i) { return std::string(i.param.name); });
 
 }  // namespace
