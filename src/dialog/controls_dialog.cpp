@@ -263,10 +263,32 @@ void ControlsDialogController::OnClickLayoutDone() {
 
 engine::Vector2 ControlsDialogController::pointerOnCanvas() const {
   const auto* in = world().service<engine::Input>();
-  if (!in) return {};
+  return in ? onCanvas(in->mousePosition()) : engine::Vector2{};
+}
+
+int ControlsDialogController::nearest(engine::Vector2 at) const {
+  auto* manager = InputMng::InputManager::GetInstance();
+  if (!manager) return -1;
+  const auto& names = InputMng::OnScreenControlNames();
+  float best = grabRadius;
+  int found = -1;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const engine::Transform* t = manager->OnScreenControl(names[i]);
+    if (!t) continue;
+    const engine::Vector3 p = t->localPosition();
+    const float d = (engine::Vector2{p.x, p.y} - at).length();
+    if (d < best) {
+      best = d;
+      found = static_cast<int>(i);
+    }
+  }
+  return found;
+}
+
+engine::Vector2 ControlsDialogController::onCanvas(engine::Vector2 screen) const {
   engine::Viewport vp;
   if (const auto* render = world().service<engine::RenderService>()) vp = render->viewport();
-  const engine::Vector2 l = vp.screenToLogical(in->mousePosition());
+  const engine::Vector2 l = vp.screenToLogical(screen);
   // The controls' canvas: its centre at 0, y up, one unit a canvas pixel.
   return {l.x - engine::kCanvasWidth * 0.5f, engine::kCanvasHeight * 0.5f - l.y};
 }
@@ -280,18 +302,33 @@ void ControlsDialogController::arrangeFrame() {
     return OnClickLayoutDone();
   const auto& names = InputMng::OnScreenControlNames();
   const engine::Vector2 at = pointerOnCanvas();
-  if (in->getMouseButtonDown(0)) {
-    float best = grabRadius;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const engine::Transform* t = manager->OnScreenControl(names[i]);
-      if (!t) continue;
-      const engine::Vector3 p = t->localPosition();
-      const float d = (engine::Vector2{p.x, p.y} - at).length();
-      if (d < best) {
-        best = d;
-        grabbed_ = static_cast<int>(i);
-      }
+  // Sizing by a drag: the secondary button pulled away from (or towards) a control's centre, or
+  // two fingers spread or pinched while one holds it.
+  auto centre = [&](int i) {
+    const engine::Transform* t = manager->OnScreenControl(names[static_cast<std::size_t>(i)]);
+    const engine::Vector3 p = t ? t->localPosition() : engine::Vector3{};
+    return engine::Vector2{p.x, p.y};
+  };
+  const bool pinch = in->touchCount() >= 2 && grabbed_ >= 0;
+  const float spread = pinch ? (onCanvas(in->getTouch(0).position) - onCanvas(in->getTouch(1).position)).length() : 0;
+  if (in->getMouseButtonDown(1) || (pinch && sizing_ < 0)) {
+    sizing_ = pinch ? grabbed_ : nearest(at);
+    if (sizing_ >= 0) {
+      last_ = sizing_;
+      sizeFrom_ = std::max(8.0f, pinch ? spread : (at - centre(sizing_)).length());
+      sizeScale_ = b->placement(names[static_cast<std::size_t>(sizing_)]).scale;
     }
+  }
+  if (sizing_ >= 0) {
+    const std::string& name = names[static_cast<std::size_t>(sizing_)];
+    const bool still = pinch || in->getMouseButton(1);
+    engine::ControlPlacement p = b->placement(name);
+    if (still) p.scale = sizeScale_ * (pinch ? spread : (at - centre(sizing_)).length()) / sizeFrom_;
+    b->place(name, p, !still);
+    if (!still) sizing_ = -1;
+  }
+  if (in->getMouseButtonDown(0)) {
+    grabbed_ = nearest(at);
     if (grabbed_ >= 0) {
       last_ = grabbed_;
       grabAt_ = at;

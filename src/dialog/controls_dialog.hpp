@@ -91,9 +91,13 @@ class ControlsDialogController : public engine::Component {
   void setHint(const std::string& key);
   void arrangeFrame();
   [[nodiscard]] engine::Vector2 pointerOnCanvas() const;
+  [[nodiscard]] engine::Vector2 onCanvas(engine::Vector2 screen) const;
+  [[nodiscard]] int nearest(engine::Vector2 at) const;
 
   bool arranging_ = false;
   int grabbed_ = -1, last_ = 0;  // the control held, the one the size keys change
+  int sizing_ = -1;              // the control being sized by a drag
+  float sizeFrom_ = 1, sizeScale_ = 1;  // the drag's first distance, the scale then
   engine::Vector2 grabAt_, grabOffset_;
   engine::Color dim_;
   std::vector<engine::Ref<engine::GameObject>> hidden_;  // the dialogs under this one, hidden meanwhile

@@ -81,7 +81,10 @@ TEST_F(ControlsPage, ADraggedControlIsKeptWhereItWasLetGo) {
   EXPECT_FLOAT_EQ(select["x"].get<float>(), -100);
   EXPECT_FLOAT_EQ(select["y"].get<float>(), 80);
   EXPECT_NEAR(select["scale"].get<float>(), 1.2f, 1e-6);
-  EXPECT_FALSE(file["onScreen"].contains("Attack")) << "only what was moved";
+  // Sized by a drag of the secondary button from 20 to 30 pixels off its centre.
+  EXPECT_NEAR(file["onScreen"]["Attack"]["scale"].get<float>(), 1.5f, 1e-4);
+  EXPECT_FLOAT_EQ(file["onScreen"]["Attack"]["x"].get<float>(), 0);
+  EXPECT_FALSE(file["onScreen"].contains("Pad")) << "only what was moved";
   // Escape ended the moving: the page and the options under it are back.
   EXPECT_TRUE(has(dump, "DialogManager/ControlsDialog/Panel"));
   EXPECT_TRUE(has(dump, "DialogManager/OptionDialog"));
