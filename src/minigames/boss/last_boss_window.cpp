@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "audio/audio_manager.hpp"
 #include "engine/core/fields.hpp"
@@ -102,6 +103,7 @@ void LastBossWindowController::commandPhase() {
   if (playerLife <= 0) {
     if (!gameOver) {
       gameOver = true;
+      if (buttonRoot) buttonRoot->setActive(false);  // they answer nothing any more
       startRoutine(GameOver());
     }
     return;
@@ -109,6 +111,7 @@ void LastBossWindowController::commandPhase() {
   if (bossLife <= 0) {
     if (!gameClear) {
       gameClear = true;
+      if (buttonRoot) buttonRoot->setActive(false);
       startRoutine(GameClear());
     }
     return;
@@ -413,11 +416,21 @@ void LastBossWindowController::ChanceToAttack() {
 
 LastBossMessageController* LastBossWindowController::say(const std::string& text, bool waitPush, engine::Color color) {
   if (!actionText) return nullptr;
+  // The log shows the newest lines: with the animals striking ten a second the oldest give way
+  // rather than run out of the panel.
+  if (engine::GameObject* log = actionText->gameObject()->parent()) {
+    std::vector<engine::GameObject*> shown;
+    for (const auto& child : log->children())
+      if (child->activeSelf() && !child->destroyRequested() && child->getComponent<LastBossMessageController>())
+        shown.push_back(child.get());
+    for (std::size_t i = 0; i + kLogLines <= shown.size(); ++i) world().destroy(shown[i]);
+  }
   return LastBossMessageController::Create(*actionText, text, waitPush, color);
 }
 
 std::string LastBossWindowController::bossLine(const std::string& key) const {
-  return MasterData::FormatText(MasterData::GetText(key), MasterData::GetText("animal100"));
+  // The boss's own name: "animal100" is the special animal that may walk in the player's line.
+  return MasterData::FormatText(MasterData::GetText(key), MasterData::GetText("boss_name"));
 }
 
 // ---- the end

@@ -30,6 +30,7 @@ class LastBossWindowController : public engine::Component {
   static constexpr int kFullLife = 1000;
   static constexpr int kPlayerLives = 3;
   static constexpr int kChargeCap = 200000000;
+  static constexpr std::size_t kLogLines = 5;  // lines the log panel holds
 
   phases phase = phases::preparation;
   engine::Ref<engine::GameObject> buttonRoot;

@@ -386,11 +386,14 @@ TEST_F(LastBoss, AnOpeningSendsEveryAnimalInSlotOrderEachWithItsPicture) {
   tick({.select = true});
   for (int i = 0; i < 60 * 3 && b->phase != Phase::animalTurn; ++i) tick();
   ASSERT_EQ(b->phase, Phase::animalTurn);
+  // The boss's line names the boss, not the special animal 100 whose name is another.
+  EXPECT_TRUE(showing("Nox is gathering power..."));
   std::vector<std::string> said;
   std::vector<float> xs;
   for (int i = 0; i < 60 && b->phase != Phase::command; ++i) {
     const bool turn = b->phase == Phase::animalTurn;
     tick();
+    EXPECT_LE(lines().size(), LastBossWindowController::kLogLines) << "the log keeps its newest lines";
     if (turn) {
       said.push_back(lines().back());
       auto bodies = world().findObjectsOfType<Boss::BodyImageController>();
