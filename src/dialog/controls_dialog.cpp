@@ -360,6 +360,16 @@ void ControlsDialogController::OnClickClose() {
   world().destroy(gameObject());
 }
 
+void ControlsDialogController::onDestroy() {
+  if (!arranging_ || world().tearingDown()) return;
+  arranging_ = false;
+  // Found, not made: the scene may be going.
+  if (auto* input = world().findObjectOfType<InputMng::InputManager>()) input->SetArranging(false);
+  for (auto& c : hidden_)
+    if (c) c->setActive(true);
+  hidden_.clear();
+}
+
 void ControlsDialogController::update() {
   if (gameObject()->destroyRequested()) return;
   const float dt = world().time().deltaTime;

@@ -75,6 +75,8 @@ class ControlsDialogController : public engine::Component {
 
   void start() override;
   void update() override;
+  // A page taken away while the controls are being moved gives the dialogs and the controls back.
+  void onDestroy() override;
 
  private:
   struct Row {
