@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
     recorder.save(world);  // a window closed while recording keeps its play
     render.reset();  // before the world: it leaves the frame loop and drops its textures
     world.removeSystem(&input);
-    services->device.reset();  // it belongs to this world
+    // The device stays until the next world's replaces it: this world's components may still
+    // reach it while they go.
   }
   return status;
 }
