@@ -5,30 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/sim/runner.hpp"
-#include "engine/store/preference_store.hpp"
-#include "field_save.hpp"
-#include "world_fixture.hpp"
+#include "field_play.hpp"
 
 namespace {
 
-nlohmann::json play(const testing_support::TempDir& dir, const char* script, float x, float y, int frames) {
-  testing_support::writeFieldSave(dir.path() / "data", x, y, {61});  // the Arcade's opening seen
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = static_cast<std::uint64_t>(frames);
-  options.seed = 1;
-  options.quiet = true;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(script) + ".input");
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  EXPECT_EQ(sim::run(options), 0);
-  std::ifstream in(*options.dump);
-  return nlohmann::json::parse(in);
+testing_support::FieldPlayResult play(const testing_support::TempDir& dir, const char* script, float x, float y,
+                                      int frames) {
+  return testing_support::playField(dir, {script, static_cast<std::uint64_t>(frames), x, y, {61}});  // the Arcade's opening seen
 }
 
 // Three games at the crane machine: a quit from the panel held with Return (1 seed), a win by
@@ -36,12 +21,10 @@ nlohmann::json play(const testing_support::TempDir& dir, const char* script, flo
 // and a tap on the drop button (5): 16 flower seeds, each result through its own successor.
 TEST(ArcadeGames, TheCraneGameEndsEachOfItsThreeWaysAndGivesItsSeeds) {
   testing_support::TempDir dir;
-  const auto dump = play(dir, "CraneGame", -244, 1060, 16200);
-  std::vector<std::string> problems, lines;
-  for (const auto& l : dump["log"]) {
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(l["text"]);
-    lines.push_back(l["text"]);
-  }
+  const auto result = play(dir, "CraneGame", -244, 1060, 16200);
+  const auto& dump = result.dump;
+  const auto& problems = result.problems;
+  const auto& lines = result.lines;
   EXPECT_THAT(problems, testing::IsEmpty());
   EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
   const auto& game = dump["state"]["GameManager"];

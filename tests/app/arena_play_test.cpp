@@ -8,15 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/sim/runner.hpp"
-#include "engine/store/preference_store.hpp"
-#include "field_save.hpp"
-#include "world_fixture.hpp"
+#include "field_play.hpp"
 
 namespace {
 
@@ -37,33 +33,13 @@ class ArenaPlayTest : public testing::TestWithParam<ArenaPlay> {};
 TEST_P(ArenaPlayTest, TheBattlesReportDecidesTheBranchThePrizeAndTheRanking) {
   const ArenaPlay& play = GetParam();
   testing_support::TempDir dir;
-  testing_support::writeFieldSave(dir.path() / "data", play.x, play.y);
-  {
-    engine::PreferenceStore store(dir.path() / "data");
-    for (int flag : play.flags) store.setInt("F" + std::to_string(flag), 1);
-    ASSERT_TRUE(store.flush());
-  }
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = play.frames;
-  options.seed = 1;
-  options.quiet = true;
-  options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(play.script) + ".input");
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  ASSERT_EQ(sim::run(options), 0);
-
-  std::ifstream in(*options.dump);
-  const auto dump = nlohmann::json::parse(in);
-  std::vector<std::string> problems, lines, judgements;
-  for (const auto& l : dump["log"]) {
-    const std::string text = l["text"];
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(text);
-    lines.push_back(text);
+  const auto result = testing_support::playField(dir, {play.script, static_cast<std::uint64_t>(play.frames), play.x, play.y, play.flags});
+  const auto& dump = result.dump;
+  const auto& problems = result.problems;
+  const auto& lines = result.lines;
+  std::vector<std::string> judgements;
+  for (const auto& text : lines)
     if (text.rfind("Judge ", 0) == 0 && text.find(':') == std::string::npos) judgements.push_back(text.substr(6));
-  }
   EXPECT_THAT(problems, testing::IsEmpty());
   EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
   EXPECT_THAT(lines, testing::Contains("BattleEventstart"));
@@ -104,30 +80,10 @@ namespace {
 
 TEST(ArenaFolk, PuddleJoinsWhenAskedAndTheCornersAcornIsPicked) {
   testing_support::TempDir dir;
-  testing_support::writeFieldSave(dir.path() / "data", 2600, 196);
-  {
-    engine::PreferenceStore store(dir.path() / "data");
-    for (int flag : {44, 113, 117}) store.setInt("F" + std::to_string(flag), 1);
-    ASSERT_TRUE(store.flush());
-  }
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = 800;
-  options.seed = 1;
-  options.quiet = true;
-  options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / "Arena.input";
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  ASSERT_EQ(sim::run(options), 0);
-  std::ifstream in(*options.dump);
-  const auto dump = nlohmann::json::parse(in);
-  std::vector<std::string> lines;
-  for (const auto& l : dump["log"]) {
-    EXPECT_NE(l["level"], "error") << l["text"];
-    lines.push_back(l["text"]);
-  }
+  const auto result = testing_support::playField(dir, {"Arena", 800, 2600, 196, {44, 113, 117}});
+  const auto& dump = result.dump;
+  const auto& lines = result.lines;
+  for (const auto& l : dump["log"]) EXPECT_NE(l["level"], "error") << l["text"];
   EXPECT_THAT(lines, testing::Contains("HelloEventstart"));
   const auto& game = dump["state"]["GameManager"];
   EXPECT_TRUE(game["flagID"][115]);

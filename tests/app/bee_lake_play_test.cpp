@@ -8,15 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/sim/runner.hpp"
-#include "engine/store/preference_store.hpp"
-#include "field_save.hpp"
-#include "world_fixture.hpp"
+#include "field_play.hpp"
 
 namespace {
 
@@ -36,42 +32,25 @@ void PrintTo(const Play& p, std::ostream* os) { *os << p.script; }
 
 // Runs the script from a save at (x, y) with the region's opening seen and the bee whistles
 // owned, and reads the dump.
-nlohmann::json runPlay(const char* script, float x, float y, int openingFlag, int whistles, int frames) {
+testing_support::FieldPlayResult runPlay(const char* script, float x, float y, int openingFlag, int whistles,
+                                         int frames) {
   testing_support::TempDir dir;
-  testing_support::writeFieldSave(dir.path() / "data", x, y, {openingFlag});
-  if (whistles > 0) {
-    engine::PreferenceStore store(dir.path() / "data");
-    store.setInt("I33", whistles);
-    EXPECT_TRUE(store.flush());
-  }
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = frames;
-  options.seed = 1;
-  options.quiet = true;
-  options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(script) + ".input");
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  EXPECT_EQ(sim::run(options), 0);
-  std::ifstream in(*options.dump);
-  return nlohmann::json::parse(in);
+  testing_support::FieldPlay play{script, static_cast<std::uint64_t>(frames), x, y, {openingFlag}};
+  if (whistles > 0) play.values["I33"] = whistles;
+  return testing_support::playField(dir, play);
 }
 
 class BeeLakePlay : public testing::TestWithParam<Play> {};
 
 TEST_P(BeeLakePlay, TheReportTakesItsBranchAndGivesWhatItWon) {
   const Play& play = GetParam();
-  const auto dump = runPlay(play.script, play.x, play.y, play.openingFlag, play.whistlesBefore, play.frames);
-  std::vector<std::string> problems, lines, bites;
-  for (const auto& l : dump["log"]) {
-    const std::string text = l["text"];
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(text);
+  const auto result = runPlay(play.script, play.x, play.y, play.openingFlag, play.whistlesBefore, play.frames);
+  const auto& dump = result.dump;
+  const auto& lines = result.lines;
+  std::vector<std::string> bites;
+  for (const auto& text : lines)
     if (text.rfind("FishID", 0) == 0) bites.push_back(text);
-    lines.push_back(text);
-  }
-  EXPECT_THAT(problems, testing::IsEmpty());
+  EXPECT_THAT(result.problems, testing::IsEmpty());
   EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
   EXPECT_THAT(lines, testing::Contains(std::string(play.branch) + "Eventstart"));
   if (*play.fishLine) EXPECT_THAT(bites, testing::ElementsAre(play.fishLine));
@@ -115,15 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Mid-fight, walking west along the path to the Forest: the bushes across the way out hold the
 // player in the garden, and the bear is away while the bees fly.
 TEST(BeeFightFence, TheWayOutIsClosedWhileTheFightLasts) {
-  const auto dump = runPlay("BeeFightFence", 1680, -1180, 64, 0, 1300);
-  std::vector<std::string> problems, lines;
-  for (const auto& l : dump["log"]) {
-    const std::string text = l["text"];
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(text);
-    lines.push_back(text);
-  }
-  EXPECT_THAT(problems, testing::IsEmpty());
-  EXPECT_THAT(lines, testing::Contains("FightEventstart"));
+  const auto result = runPlay("BeeFightFence", 1680, -1180, 64, 0, 1300);
+  const auto& dump = result.dump;
+  EXPECT_THAT(result.problems, testing::IsEmpty());
+  EXPECT_THAT(result.lines, testing::Contains("FightEventstart"));
   EXPECT_THAT(dump["objects"], testing::Contains("BeeGarden/FightFence"));
   EXPECT_THAT(dump["objects"], testing::Not(testing::Contains("BeeGarden/Bear")));
   const float x = dump["state"]["MapManager"]["player"]["position"][0].get<float>();

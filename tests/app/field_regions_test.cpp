@@ -15,6 +15,7 @@
 #include "app/sim/runner.hpp"
 #include "engine/store/preference_store.hpp"
 #include "field_save.hpp"
+#include "field_play.hpp"
 #include "world_fixture.hpp"
 
 namespace {
@@ -39,23 +40,9 @@ class FieldRegions : public testing::TestWithParam<RegionPlay> {};
 TEST_P(FieldRegions, ThePlayThroughTheRegionEndsWithItsFlagsAndItsAnimalsInTheLine) {
   const RegionPlay& play = GetParam();
   testing_support::TempDir dir;
-  testing_support::writeFieldSave(dir.path() / "data", play.x, play.y);
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = play.frames;
-  options.seed = 1;
-  options.quiet = true;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(play.script) + ".input");
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  ASSERT_EQ(sim::run(options), 0);
-
-  std::ifstream in(*options.dump);
-  const auto dump = nlohmann::json::parse(in);
-  std::vector<std::string> problems;
-  for (const auto& l : dump["log"])
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(l["text"]);
+  const auto result = testing_support::playField(dir, {play.script, static_cast<std::uint64_t>(play.frames), play.x, play.y});
+  const auto& dump = result.dump;
+  const auto& problems = result.problems;
   EXPECT_THAT(problems, testing::IsEmpty());
   EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
 

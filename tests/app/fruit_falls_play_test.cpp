@@ -7,15 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/sim/runner.hpp"
-#include "engine/store/preference_store.hpp"
-#include "field_save.hpp"
-#include "world_fixture.hpp"
+#include "field_play.hpp"
 
 namespace {
 
@@ -36,27 +32,12 @@ TEST_P(FruitFallsPlay, TheScoreDecidesTheBranchAndTheSeedsReceived) {
   const FruitPlay& play = GetParam();
   testing_support::TempDir dir;
   // just below the fruit stand, the Arcade's opening seen
-  testing_support::writeFieldSave(dir.path() / "data", 244, 1040, {61});
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = play.frames;
-  options.seed = 1;
-  options.quiet = true;
-  options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(play.script) + ".input");
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  ASSERT_EQ(sim::run(options), 0);
-
-  std::ifstream in(*options.dump);
-  const auto dump = nlohmann::json::parse(in);
-  std::vector<std::string> problems, lines;
+  const auto result = testing_support::playField(dir, {play.script, static_cast<std::uint64_t>(play.frames), 244, 1040, {61}});
+  const auto& dump = result.dump;
+  const auto& problems = result.problems;
+  const auto& lines = result.lines;
   int fruit = 0, burrs = 0;
-  for (const auto& l : dump["log"]) {
-    const std::string text = l["text"];
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(text);
-    lines.push_back(text);
+  for (const auto& text : lines) {
     if (text == "FID0" || text == "FID1" || text == "FID2") ++fruit;
     if (text == "FID3") ++burrs;
   }

@@ -6,15 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/sim/runner.hpp"
-#include "engine/store/preference_store.hpp"
-#include "field_save.hpp"
-#include "world_fixture.hpp"
+#include "field_play.hpp"
 
 namespace {
 
@@ -30,25 +26,7 @@ struct LabPlay {
 void PrintTo(const LabPlay& p, std::ostream* os) { *os << p.script; }
 
 nlohmann::json play(const LabPlay& p, const testing_support::TempDir& dir) {
-  testing_support::writeFieldSave(dir.path() / "data", p.x, p.y);
-  {
-    engine::PreferenceStore store(dir.path() / "data");
-    for (int flag : p.flags) store.setInt("F" + std::to_string(flag), 1);
-    EXPECT_TRUE(store.flush());
-  }
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = p.frames;
-  options.seed = 1;
-  options.quiet = true;
-  options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(p.script) + ".input");
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  EXPECT_EQ(sim::run(options), 0);
-  std::ifstream in(*options.dump);
-  return nlohmann::json::parse(in);
+  return testing_support::playField(dir, {p.script, static_cast<std::uint64_t>(p.frames), p.x, p.y, p.flags}).dump;
 }
 
 class LabHallPlay : public testing::TestWithParam<LabPlay> {};
@@ -56,20 +34,12 @@ class LabHallPlay : public testing::TestWithParam<LabPlay> {};
 TEST_P(LabHallPlay, TheStepsRunInOrderAndThePlayerEndsWhereTheDoorsLead) {
   const LabPlay& p = GetParam();
   testing_support::TempDir dir;
-  const auto dump = play(p, dir);
-  std::vector<std::string> problems, lines;
-  for (const auto& l : dump["log"]) {
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(l["text"]);
-    lines.push_back(l["text"]);
-  }
-  EXPECT_THAT(problems, testing::IsEmpty());
+  const auto result = testing_support::playField(dir, {p.script, static_cast<std::uint64_t>(p.frames), p.x, p.y, p.flags});
+  const auto& dump = result.dump;
+  EXPECT_THAT(result.problems, testing::IsEmpty());
   EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
-  std::vector<std::string> wanted(p.steps.begin(), p.steps.end());
-  std::vector<std::string> seen;
-  std::size_t next = 0;
-  for (const auto& line : lines)
-    if (next < wanted.size() && line == wanted[next]) seen.push_back(wanted[next++]);
-  EXPECT_EQ(seen, wanted) << "the steps, in order";
+  const std::vector<std::string> wanted(p.steps.begin(), p.steps.end());
+  EXPECT_EQ(result.inOrder(wanted), wanted) << "the steps, in order";
   const auto& at = dump["state"]["MapManager"]["player"]["position"];
   EXPECT_NEAR(at[0].get<float>(), p.endX, 0.01f);
   EXPECT_NEAR(at[1].get<float>(), p.endY, 0.01f);

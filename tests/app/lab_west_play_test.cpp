@@ -8,16 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/sim/runner.hpp"
-#include "engine/store/preference_store.hpp"
-#include "field_save.hpp"
-#include "world_fixture.hpp"
+#include "field_play.hpp"
 
 namespace {
 
@@ -44,34 +39,12 @@ class LabWestPlays : public testing::TestWithParam<LabWestPlay> {};
 TEST_P(LabWestPlays, ThePlayEndsWithItsFlagsItemsAndLine) {
   const LabWestPlay& play = GetParam();
   testing_support::TempDir dir;
-  const auto data = dir.path() / "data";
-  testing_support::writeFieldSave(data, play.x, play.y, {});
-  {
-    engine::PreferenceStore store(data);
-    for (int f : play.flagsBefore) store.setInt("F" + std::to_string(f), 1);
-    for (int i : play.itemsBefore) store.setInt("I" + std::to_string(i), 1);
-    ASSERT_TRUE(store.flush());
-  }
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = play.frames;
-  options.seed = 1;
-  options.quiet = true;
-  options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(play.script) + ".input");
-  options.dataDir = data;
-  options.dump = dir.path() / "dump.json";
-  ASSERT_EQ(sim::run(options), 0);
-
-  std::ifstream in(*options.dump);
-  const auto dump = nlohmann::json::parse(in);
-  std::vector<std::string> problems, lines;
-  for (const auto& l : dump["log"]) {
-    const std::string text = l["text"];
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(text);
-    lines.push_back(text);
-  }
+  testing_support::FieldPlay run{play.script, static_cast<std::uint64_t>(play.frames), play.x, play.y, play.flagsBefore};
+  for (int i : play.itemsBefore) run.values["I" + std::to_string(i)] = 1;
+  const auto result = testing_support::playField(dir, run);
+  const auto& dump = result.dump;
+  const auto& problems = result.problems;
+  const auto& lines = result.lines;
   EXPECT_THAT(problems, testing::IsEmpty());
   EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
   EXPECT_THAT(lines, testing::Contains(std::string(play.branch) + "Eventstart"));
