@@ -35,6 +35,10 @@ class LoopbackServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });  // bound and listening already
+    // A stop() before the thread has begun listening is lost and the join below then waits for
+    // good (a test that never fetches ends that quickly), so wait for the loop to run.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   }
   ~LoopbackServer() {
     {
