@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         CastlePlay{"Lose", "LastBossLose", 2700, 1, {"Talk", "Fight", "Lost", "GameOver", "BackToSave"},
                    {"Won", "Ending"}, false, 1},
         // all 100 animals: attack with a charge (near the end only into an empty boss), guard a
-        // charged boss, else charge; Nox falls after 23981 frames and the true ending rolls
+        // charged boss, else charge; Nox falls after 23999 frames and the true ending rolls
         CastlePlay{"WinWithEveryAnimal", "LastBossWin", 31500, 100,
                    {"Talk", "Fight", "Won", "Vanish", "Every", "Special", "TrueEpilogue", "Ending"},
                    {"Lost", "Epilogue", "GameOver"}, true, 0},
