@@ -72,7 +72,7 @@ class WaspController : public engine::Component {
   static constexpr float kReach = 8;
   static constexpr float kWingBeat = 0.05f;
   static constexpr float kWobble = 10;
-  static constexpr int kVoice = 88;
+  static constexpr int kVoice = 126;  // the wasps' voice; 88 is an animal's face
 
   engine::Ref<engine::Transform> targetTransform;
   engine::Ref<engine::Rigidbody2D> rigid2D;

@@ -1,0 +1,132 @@
+// The herd: every animal from 1 to 100 can be found. As content: each has its name in the three
+// languages, its field look, portrait and voice, and exactly one join step of the game scene
+// offers it (an animal no step offers is one a player can never find; one offered twice walks
+// twice in the line). As play: a group of four joins together in the village (Herd.input). And
+// a save holding every animal is the true ending's condition, one missing is not.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "audio/audio_manager.hpp"
+#include "engine/audio/headless/silent_mixer.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/store/preference_store.hpp"
+#include "events/event_selector.hpp"
+#include "events/state_events.hpp"
+#include "field_play.hpp"
+#include "game/game_manager.hpp"
+#include "masterdata/localization.hpp"
+#include "world_fixture.hpp"
+
+namespace {
+
+class Herd : public testing_support::WorldFixture {
+ protected:
+  Herd() : WorldFixture(PAWPARADE_ASSET_DIR) {
+    world().addSystem(&mixer);
+    world().setService<engine::AudioMixer>(&mixer);
+  }
+  ~Herd() override { TearDown(); }  // the sources go before the mixer
+
+  void SetUp() override {
+    auto loaded = world().loadSceneFile(std::filesystem::path(PAWPARADE_ASSET_DIR) / "Scenes" / "GameScene.json");
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
+    step();
+  }
+
+  engine::SilentMixer mixer;
+};
+
+TEST_F(Herd, EveryAnimalHasItsNameLookFaceAndVoiceAndOneStepThatOffersIt) {
+  std::map<int, std::vector<std::string>> offeredBy;
+  for (auto* join : world().findObjectsOfType<Events::AnimalJoinEventController>(true))
+    offeredBy[join->animalID].push_back(join->gameObject()->path());
+  auto* audio = Audio::AudioManager::GetInstance();
+  ASSERT_NE(audio, nullptr);
+  auto* table = world().assets().load<MasterData::Localization>(MasterData::Localization::Path);
+  ASSERT_NE(table, nullptr);
+  const std::filesystem::path made = PAWPARADE_GENERATED_ASSET_DIR;
+  for (int id = 1; id <= 100; ++id) {
+    SCOPED_TRACE("animal " + std::to_string(id));
+    EXPECT_EQ(offeredBy[id].size(), 1u) << testing::PrintToString(offeredBy[id]);
+    for (int language = 1; language <= 3; ++language)
+      EXPECT_NE(table->GetText("animal" + std::to_string(id), language), "") << "language " << language;
+    EXPECT_NE(world().assets().load<engine::Sprite>("Animals/" + std::to_string(id) + "/face"), nullptr);
+    for (const char* file : {"Walk.png", "Walk.anim.json", "PlayerParent.json"})
+      EXPECT_TRUE(std::filesystem::exists(made / "Animals" / std::to_string(id) / file)) << file;
+    ASSERT_LT(id, static_cast<int>(audio->voice.size()));
+    EXPECT_NE(audio->voice[static_cast<std::size_t>(id)].get(), nullptr) << "no voice";
+  }
+  for (const auto& [id, steps] : offeredBy)
+    EXPECT_TRUE(id >= 1 && id <= 100) << "a step offers animal " << id << ": " << testing::PrintToString(steps);
+  // The herd's voices differ from each other and from the wasps', which once shared face 88.
+  std::map<const engine::AudioClip*, int> owner;
+  for (int id = 23; id <= 100; ++id) {
+    const auto* clip = audio->voice[static_cast<std::size_t>(id)].get();
+    EXPECT_TRUE(owner.emplace(clip, id).second) << "animals " << owner[clip] << " and " << id << " share a voice";
+  }
+  EXPECT_EQ(owner.count(audio->voice[126].get()), 0u) << "the wasps speak with an animal's voice";
+}
+
+TEST(HerdPlay, AGroupOfFourJoinsTogetherInTheVillage) {
+  testing_support::TempDir dir;
+  const auto result = testing_support::playField(dir, {"Herd", 800, -260, -164, {}, 1, {}});
+  const auto& dump = result.dump;
+  EXPECT_THAT(result.problems, testing::IsEmpty());
+  EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
+  EXPECT_TRUE(result.logged("HelloEventstart"));
+  const auto& game = dump["state"]["GameManager"];
+  EXPECT_TRUE(game["flagID"][118]);
+  // the last to join walks right behind the player; Biscuit, first in the save, is now fifth
+  std::vector<int> line;
+  for (int place = 1; place <= 6; ++place) line.push_back(game["animalID"][place]);
+  EXPECT_THAT(line, testing::ElementsAre(26, 25, 24, 23, 1, 0));
+  std::vector<std::string> followers;
+  for (const auto& f : dump["state"]["MapManager"]["followers"]) followers.push_back(f["name"]);
+  EXPECT_THAT(followers, testing::UnorderedElementsAre("Animal1", "Animal23", "Animal24", "Animal25", "Animal26"));
+  for (const auto& o : dump["objects"]) EXPECT_NE(std::string(o), "Map/Herd118") << "the group left its place";
+  EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false);
+}
+
+struct Line {
+  const char* what;
+  std::vector<int> missing;  // ids of 1 to 100 left out of the save
+  bool all;
+};
+void PrintTo(const Line& l, std::ostream* os) { *os << l.what; }
+
+class EveryAnimal : public testing::TestWithParam<Line> {};
+
+TEST_P(EveryAnimal, OnlyASaveWithAllHundredMeetsTheTrueEnding) {
+  testing_support::TempDir dir;
+  {
+    engine::PreferenceStore store(dir.path());
+    int place = 1;
+    for (int id = 1; id <= 100; ++id)
+      if (std::find(GetParam().missing.begin(), GetParam().missing.end(), id) == GetParam().missing.end())
+        store.setInt("P" + std::to_string(place++), id);
+    store.setInt("ST", 1);
+    ASSERT_TRUE(store.flush());
+  }
+  engine::PreferenceStore store(dir.path());
+  engine::World world;
+  world.setService<engine::PreferenceStore>(&store);
+  auto* game = Game::GameManager::GetInstance();
+  game->DataLoad();
+  EXPECT_EQ(game->allAnimalsJoined(), GetParam().all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, EveryAnimal,
+                         testing::Values(Line{"all", {}, true}, Line{"noSpecial", {100}, false},
+                                         Line{"oneOfTheHerdMissing", {57}, false}),
+                         [](const testing::TestParamInfo<Line>& i) { return std::string(i.param.what); });
+
+}  // namespace
