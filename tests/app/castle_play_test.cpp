@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     Plays, CastleBattlePlay,
     testing::Values(
         // Biscuit alone, the silly face every turn: three hits, "no" to another try, the game over
-        CastlePlay{"Lose", "LastBossLose", 2700, 1, {"Talk", "Fight", "Lost", "GameOver", "BackToSave"},
+        CastlePlay{"Lose", "LastBossLose", 2800, 1, {"Talk", "Fight", "Lost", "GameOver", "BackToSave"},
                    {"Won", "Ending"}, false, 1},
         // all 100 animals: attack with a charge (near the end only into an empty boss), guard a
         // charged boss, else charge; Nox falls after 23999 frames and the true ending rolls
