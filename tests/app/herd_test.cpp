@@ -1,7 +1,8 @@
 // The herd: every animal from 1 to 100 can be found. As content: each has its name in the three
 // languages, its field look, portrait and voice, and exactly one join step of the game scene
 // offers it (an animal no step offers is one a player can never find; one offered twice walks
-// twice in the line). As play: a group of four joins together in the village (Herd.input). And
+// twice in the line). As play: a group of four joins together in the village, and the special
+// animal only once the three Laboratory locks are open (Herd.input). And
 // a save holding every animal is the true ending's condition, one missing is not.
 
 #include <gmock/gmock.h>
@@ -76,25 +77,57 @@ TEST_F(Herd, EveryAnimalHasItsNameLookFaceAndVoiceAndOneStepThatOffersIt) {
   EXPECT_EQ(owner.count(audio->voice[126].get()), 0u) << "the wasps speak with an animal's voice";
 }
 
-TEST(HerdPlay, AGroupOfFourJoinsTogetherInTheVillage) {
+struct Offer {
+  const char* what;
+  float x, y;                  // the save: just below the group's lead
+  std::vector<int> flags;      // besides Biscuit's and the prologue's
+  int flag;                    // the group's
+  const char* firstStep;       // the lead's talk that plays
+  std::vector<int> line;       // places 1 to 6 at the end
+};
+void PrintTo(const Offer& o, std::ostream* os) { *os << o.what; }
+
+class HerdPlay : public testing::TestWithParam<Offer> {};
+
+// Herd.input: continue, face the lead, talk, "yes" (and a second talk when the first had no choice).
+TEST_P(HerdPlay, TheLeadOffersOnceItsTaskIsDoneAndTheGroupJoinsTogether) {
+  const Offer& offer = GetParam();
   testing_support::TempDir dir;
-  const auto result = testing_support::playField(dir, {"Herd", 800, -260, -164, {}, 1, {}});
+  const auto result = testing_support::playField(dir, {"Herd", 800, offer.x, offer.y, offer.flags, 1, {}});
   const auto& dump = result.dump;
   EXPECT_THAT(result.problems, testing::IsEmpty());
   EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
-  EXPECT_TRUE(result.logged("HelloEventstart"));
+  EXPECT_TRUE(result.logged(std::string(offer.firstStep) + "Eventstart"));
   const auto& game = dump["state"]["GameManager"];
-  EXPECT_TRUE(game["flagID"][118]);
-  // the last to join walks right behind the player; Biscuit, first in the save, is now fifth
+  const bool joined = offer.line.front() != 1;
+  EXPECT_EQ(game["flagID"][offer.flag], joined);
+  // the last to join walks right behind the player, Biscuit (first in the save) after the group
   std::vector<int> line;
   for (int place = 1; place <= 6; ++place) line.push_back(game["animalID"][place]);
-  EXPECT_THAT(line, testing::ElementsAre(26, 25, 24, 23, 1, 0));
-  std::vector<std::string> followers;
+  EXPECT_THAT(line, testing::ElementsAreArray(offer.line));
+  std::vector<std::string> followers, wanted;
   for (const auto& f : dump["state"]["MapManager"]["followers"]) followers.push_back(f["name"]);
-  EXPECT_THAT(followers, testing::UnorderedElementsAre("Animal1", "Animal23", "Animal24", "Animal25", "Animal26"));
-  for (const auto& o : dump["objects"]) EXPECT_NE(std::string(o), "Map/Herd118") << "the group left its place";
+  for (int id : offer.line)
+    if (id > 0) wanted.push_back("Animal" + std::to_string(id));
+  EXPECT_THAT(followers, testing::UnorderedElementsAreArray(wanted));
+  bool standing = false;
+  for (const auto& o : dump["objects"])
+    standing = standing || (std::string(o).find("/Herd" + std::to_string(offer.flag)) != std::string::npos &&
+                            std::string(o).find("Talk") == std::string::npos);
+  EXPECT_EQ(standing, !joined) << "a group that joined has left its place";
   EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, HerdPlay,
+    testing::Values(
+        // four in the village, once Biscuit walks with the player (the save's flag 43)
+        Offer{"village", -260, -164, {}, 118, "Hello", {26, 25, 24, 23, 1, 0}},
+        // the special one, with the board, the dial and the jewel lock solved
+        Offer{"starlight", -1400, 1406, {72, 75, 76, 77}, 139, "Hello", {100, 1, 0, 0, 0, 0}},
+        // the jewel lock still shut: only the hint, twice, and nobody joins
+        Offer{"starlightWaits", -1400, 1406, {75, 76, 77}, 139, "Wait", {1, 0, 0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<Offer>& i) { return std::string(i.param.what); });
 
 struct Line {
   const char* what;
