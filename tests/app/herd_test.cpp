@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // four in the village, once Biscuit walks with the player (the save's flag 43)
         Offer{"village", -260, -164, {}, 118, "Hello", {26, 25, 24, 23, 1, 0}},
+        // five in the Bee garden, Peanut (10) among them, once the bear was met
+        Offer{"beeGarden", 1316, -1008, {64}, 130, "Hello", {10, 70, 69, 68, 67, 1}},
+        // the honeycomb not yet held: the hint only, and the group stays
+        Offer{"beeGardenWaits", 1820, -944, {64}, 131, "Wait", {1, 0, 0, 0, 0, 0}},
         // the special one, with the board, the dial and the jewel lock solved
         Offer{"starlight", -1400, 1406, {72, 75, 76, 77}, 139, "Hello", {100, 1, 0, 0, 0, 0}},
         // the jewel lock still shut: only the hint, twice, and nobody joins
