@@ -98,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the raccoon throws first (three dice on the 3D world) and its total becomes the
         // player's score to beat; the player's higher throw wins the ribbon (46)
         RegionPlay{"Arcade", 0, 700, 2200, {61, 62, 63}, {1}, {}, {{42, 1}, {46, 1}}, 0, 0,
-                   {"RockVsScissorsEventstart", "KeeperRollisStart", "TurnEventstart", "PlayerRollisStart"}}),
+                   {"RockVsScissorsEventstart", "KeeperRollisStart", "TurnEventstart", "PlayerRollisStart"}},
+        // the same up to the player's throw, shaken longer: 7 against the raccoon's 9 (seed 1),
+        // the loss's line, and no ribbon
+        RegionPlay{"ArcadeDiceLose", 0, 700, 2200, {61, 62}, {1}, {}, {{42, 1}, {46, 0}}, 0, 0,
+                   {"PlayerRollisStart", "LoseEventstart"}}),
     [](const testing::TestParamInfo<RegionPlay>& info) { return std::string(info.param.script); });
 
 // A new game stages the prologue once (flag 60) before the signpost's map, the board's save-data
