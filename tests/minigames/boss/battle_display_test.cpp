@@ -39,7 +39,8 @@ class BattleDisplay : public testing_support::WorldFixture {
   void ticks(int n) {
     for (int i = 0; i < n; ++i) tick();
   }
-  static bool gone(engine::GameObject* o) { return o->destroyRequested(); }
+  // Through a reference: the object is freed at the end of the frame its destruction was asked in.
+  static bool gone(const engine::Ref<engine::GameObject>& o) { return !o || o->destroyRequested(); }
 
   // An action-line template (disabled) under a window object, and an enabled copy of it.
   LastBossMessageController* line(const std::string& text, bool wait, float stay = 1) {
@@ -88,7 +89,7 @@ class ActionLineEnd : public BattleDisplay, public testing::WithParamInterface<L
 TEST_P(ActionLineEnd, ALineGoesAfterItsStayOnlyOnceAWaitedPressHasCome) {
   const LineCase& c = GetParam();
   LastBossMessageController* l = line("abcdef", c.wait);
-  engine::GameObject* o = l->gameObject();
+  const engine::Ref<engine::GameObject> o = l->gameObject();
   tick();
   tick(c.press);  // pressed while typing
   ticks(4);
@@ -109,11 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActionLineEnd,
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(BattleDisplay, APointerPressCountsForAWaitingLine) {
-  LastBossMessageController* l = line("ab", true, 0);
+  const engine::Ref<engine::GameObject> o = line("ab", true, 0)->gameObject();
   ticks(3);
-  EXPECT_FALSE(gone(l->gameObject()));
+  EXPECT_FALSE(gone(o));
   tick(false, true);
-  EXPECT_TRUE(gone(l->gameObject()));
+  EXPECT_TRUE(gone(o));
 }
 
 // ---- counters
@@ -227,7 +228,7 @@ TEST_F(Gauges, AFullBarOfZeroIsRefusedWithTheObjectNamed) {
 // ---- beam, curtain, turn label, body picture
 
 TEST_F(BattleDisplay, ABeamFadesInWhileGrowingForASecondThenGoes) {
-  engine::GameObject* o = world().createObject("Beam");
+  const engine::Ref<engine::GameObject> o = world().createObject("Beam");
   auto* beam = o->addComponent<BeamController>();
   beam->circleImage = o->addComponent<engine::Image>();
   beam->circleImage->color.a = 0;
@@ -258,7 +259,7 @@ class Lingering : public BattleDisplay, public testing::WithParamInterface<Linge
 
 TEST_P(Lingering, ItStaysItsTimeAndGoes) {
   const LingerCase& c = GetParam();
-  engine::GameObject* o = make(c.name);
+  const engine::Ref<engine::GameObject> o = make(c.name);
   const int frames = static_cast<int>(std::lround(c.seconds * 60));
   ticks(frames - 3);
   EXPECT_FALSE(gone(o));
