@@ -18,6 +18,8 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/particles/particle_system.hpp"
+#include "engine/render/ui/image.hpp"
 #include "game/game_manager.hpp"
 #include "message/dice_window.hpp"
 #include "message/message_window_manager.hpp"
@@ -303,6 +305,65 @@ TEST_F(DiceWindow, TheSixSidedDiceMakeThePlayersThrowEighteenButNotAnAutomaticOn
   items[4] = 0;
   Run plain = throwAndWatch(false, 3);
   EXPECT_NE(plain.reported, 18);
+}
+
+// The badge on the rim says the dice go at once: shown for the opponent's throw from the start,
+// never for the player's. Each die's glint starts once, in the frame the die first strikes
+// something, where it struck (within the bowl, by the die), and is never started again however
+// often the die knocks about afterwards.
+TEST_F(DiceWindow, TheBadgeMarksAnAutomaticThrowAndEachDieShinesOnceWhereItFirstLands) {
+  for (bool autoThrow : {true, false}) {
+    for (std::uint64_t seed : {1u, 4u}) {
+      SCOPED_TRACE(std::string(autoThrow ? "automatic" : "player") + ", seed " + std::to_string(seed));
+      world().random().setSeed(seed);
+      manager->SetReturnValue(0);
+      ASSERT_TRUE(manager->OpenDiceDisplay(2, {"dice1"}, 10, autoThrow));
+      DiceDisplayController* b = bowl();
+      engine::GameObject* badge = window()->gameObject()->find("Bowl/Badge");
+      ASSERT_NE(badge, nullptr);
+      auto* badgeImage = badge->getComponent<engine::Image>();
+      ASSERT_TRUE(badgeImage && badgeImage->sprite);
+      EXPECT_EQ(badgeImage->sprite->path(), "Sprites/Windows/DiceAutoBadge");
+      std::array<engine::ParticleSystem*, 3> shine{};
+      std::array<int, 3> starts{}, landedAt{-1, -1, -1}, startedAt{-1, -1, -1};
+      std::array<bool, 3> was{};
+      for (std::size_t i = 0; i < 3; ++i) {
+        shine[i] = b->diceThrows[i]->shineParticle.get();
+        ASSERT_NE(shine[i], nullptr) << "die " << i;
+        EXPECT_NE(shine[i]->gameObject()->parent(), b->diceThrows[i]->gameObject()) << "would tumble with its die";
+      }
+      for (int f = 1; f <= 600 && window(); ++f) {
+        tick(!autoThrow && f >= 70 && f < 100);
+        if (!window()) break;
+        EXPECT_EQ(badge->activeInHierarchy(), autoThrow) << "frame " << f;
+        for (std::size_t i = 0; i < 3; ++i) {
+          const MiniGame::diceThrow* die = b->diceThrows[i].get();
+          if (landedAt[i] < 0 && die->isShine) {
+            landedAt[i] = f;
+            // Where it struck: by the die, inside the bowl's picture.
+            engine::Vector3 at = shine[i]->gameObject()->transform().localPosition();
+            engine::Vector3 d = die->gameObject()->transform().localPosition();
+            EXPECT_LT(std::hypot(at.x - d.x, at.y - d.y), 40.0f) << "die " << i;
+            EXPECT_LT(std::hypot(at.x, at.y), 80.0f) << "die " << i;
+          }
+          bool now = shine[i]->isPlaying();
+          if (now && !was[i]) {
+            ++starts[i];
+            if (startedAt[i] < 0) startedAt[i] = f;
+          }
+          was[i] = now;
+        }
+      }
+      EXPECT_EQ(window(), nullptr);
+      for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(starts[i], 1);
+        EXPECT_GT(landedAt[i], 60) << "not before the throw";
+        EXPECT_EQ(startedAt[i], landedAt[i]);
+      }
+    }
+  }
+  EXPECT_EQ(errors(""), 0u);
 }
 
 TEST_F(DiceWindow, AMissingPortraitIsLoggedAndTheTemplatesFaceStays) {

@@ -57,6 +57,8 @@ void diceThrow::awake() {
     if (!_diceSpots[k]) engine::Log::error(path + ": diceThrow._diceSpots[" + std::to_string(k) + "] is not set; face " + std::to_string(k + 1) + " can never be read");
   if (!diceRigid) engine::Log::error(path + ": diceThrow.diceRigid is not set; the die cannot move");
   if (!diceDisplay) engine::Log::error(path + ": diceThrow.diceDisplay is not set; the die is never thrown");
+  if (!maximumObj) engine::Log::error(path + ": diceThrow.maximumObj is not set; an automatic throw shows no badge");
+  if (!shineParticle) engine::Log::error(path + ": diceThrow.shineParticle is not set; the die lands without a shine");
   engine::Random& r = world().random();
   diceRotate = {r.value() * 2, r.value() * 2, r.value() * 2};
   if (diceRigid) {
@@ -71,7 +73,9 @@ void diceThrow::update() {
   moving = diceRigid->angularVelocity();
   if (!isThrow) {
     auto* input = InputMng::InputManager::GetInstance();
-    if ((input && input->onSelectButtonUp()) || (maximumObj && maximumObj->activeSelf()))
+    // Without its badge an automatic die still goes at once rather than waiting for the player.
+    const bool automatic = maximumObj ? maximumObj->activeSelf() : autoStart;
+    if ((input && input->onSelectButtonUp()) || automatic)
       throwDie();
     else
       diceRigid->setAngularVelocity(diceRotate * (input && input->onSelectButton() ? kSpinHeld : 1.0f));
@@ -88,10 +92,21 @@ void diceThrow::throwDie() {
 }
 
 // Only once thrown: floating dice that brush each other while they spin have not landed.
-void diceThrow::onCollisionEnter3D(engine::Collision3D&) {
+void diceThrow::onCollisionEnter3D(engine::Collision3D& collision) {
   if (isShine || !isThrow) return;
   isShine = true;
-  if (shineParticle) shineParticle->play();
+  if (!shineParticle) return;
+  // The glint sits where the die struck, seen from above; its effect is not the die's child, so it
+  // stays there while the die tumbles on.
+  engine::Vector3 at = gameObject()->transform().position();
+  if (collision.contactCount > 0) {
+    engine::Vector3 sum{};
+    for (const engine::ContactPoint3D& c : collision.contacts()) sum += c.point;
+    at = sum * (1.0f / static_cast<float>(collision.contactCount));
+  }
+  engine::Transform& t = shineParticle->gameObject()->transform();
+  t.setPosition({at.x, at.y, t.position().z});
+  shineParticle->play();
 }
 
 }  // namespace MiniGame

@@ -202,6 +202,18 @@ TEST_F(DiceThrowTest, ADieWithoutItsPartsIsReportedAndStaysPut) {
   EXPECT_TRUE(log().contains(engine::LogLevel::Error, "Bare: diceThrow.diceDisplay is not set; the die is never thrown"));
 }
 
+// The badge is only the sign of an automatic throw: an opponent's die without one is logged and
+// still goes at once, rather than waiting for a key the player was never asked to press.
+TEST_F(DiceThrowTest, AnAutomaticDieWithoutItsBadgeStillGoesAtOnce) {
+  diceThrow* d = makeDie("NoBadge", {0, 0, -100});
+  d->maximumObj = {};
+  d->AutoStartSet(true);
+  while (!display->animationEnd) tick();
+  tick();
+  EXPECT_TRUE(d->isThrow);
+  EXPECT_TRUE(log().contains(engine::LogLevel::Error, "NoBadge: diceThrow.shineParticle is not set; the die lands without a shine"));
+}
+
 }  // namespace
 
 namespace {
