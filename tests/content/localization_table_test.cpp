@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -156,6 +158,91 @@ TEST(LocalizationTable, NamesAreDistinctInEachLanguage) {
         EXPECT_TRUE(fresh) << k << " and " << at->second << " share the name \"" << at->first << "\"";
       }
     }
+  }
+}
+
+// Flags the content sets: a step's `onFrag` (talk ends, endings, switches), a touched object's
+// `ID` (Map.TouchObjectController) and a recipe's `flag` (the cooking window sets it when cooked).
+void collectSetFlags(const nlohmann::json& node, std::set<int>& flags) {
+  if (node.is_array()) {
+    for (const auto& item : node) collectSetFlags(item, flags);
+    return;
+  }
+  if (!node.is_object()) return;
+  if (auto it = node.find("onFrag"); it != node.end() && it->is_number_integer() && it->get<int>() > 0)
+    flags.insert(it->get<int>());
+  if (node.value("type", "") == "Map.TouchObjectController" && node.contains("fields")) {
+    const auto& fields = node["fields"];
+    if (auto id = fields.find("ID"); id != fields.end() && id->is_number_integer() && id->get<int>() > 0)
+      flags.insert(id->get<int>());
+  }
+  if (auto recipes = node.find("recipes"); recipes != node.end() && recipes->is_array())
+    for (const auto& r : *recipes)
+      if (r.is_object() && r.contains("flag") && r["flag"].is_number_integer()) flags.insert(r["flag"].get<int>());
+  for (const auto& [key, value] : node.items()) collectSetFlags(value, flags);
+}
+
+std::set<int> flagsSetByContent() {
+  std::set<int> flags;
+  const std::filesystem::path root(PAWPARADE_CONTENT_ASSETS);
+  for (const auto& folder : {root / "Scenes", root / "Templates"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path());
+      const auto json = nlohmann::json::parse(in, nullptr, false, /*ignore_comments=*/true);
+      if (json.is_discarded()) {
+        ADD_FAILURE() << entry.path() << " does not parse";
+        continue;
+      }
+      collectSetFlags(json, flags);
+    }
+  }
+  return flags;
+}
+
+bool readsUnused(const TextEntity& row) {
+  return row.jp == "（みしよう）" && row.en == "(not used yet)" && row.es == "(sin usar)";
+}
+
+TEST(FlagTexts, TheCollectorFindsEachWayContentSetsAFlag) {
+  struct Case {
+    const char* json;
+    std::set<int> flags;
+  };
+  const std::vector<Case> cases = {
+      {R"({"children": [{"components": [{"type": "Events.EndEventController", "fields": {"onFrag": 87}}]}]})", {87}},
+      {R"({"components": [{"type": "Map.TouchObjectController", "fields": {"ID": 59}}]})", {59}},
+      {R"({"type": "Minigames.CookingWindow", "fields": {"recipes": [{"flag": 93}, {"flag": 94}, {"flag": 93}]}})",
+       {93, 94}},
+      // zero means "sets nothing"; an ID on another component is not a flag
+      {R"({"components": [{"type": "Events.EndEventController", "fields": {"onFrag": 0}},
+                          {"type": "Map.acornController", "fields": {"ID": 12}}]})",
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::set<int> flags;
+    collectSetFlags(nlohmann::json::parse(c.json), flags);
+    EXPECT_EQ(flags, c.flags) << c.json;
+  }
+}
+
+// A flag's text in the flag list and the fortunes says what it means once content sets it, and
+// "(not used yet)" until then: a text for an event that does not exist sends the player looking.
+TEST(FlagTexts, SayTheirMeaningExactlyWhenContentSetsTheFlag) {
+  const std::set<int> set = flagsSetByContent();
+  ASSERT_TRUE(set.count(108) && set.count(93) && set.count(106)) << "the ending's and the recipes' flags were not found";
+  for (int n = 1; n <= 190; ++n) {
+    const std::string key = "frag" + std::to_string(n);
+    auto it = byKey().find(key);
+    if (it == byKey().end()) {
+      ADD_FAILURE() << key << " is missing";
+      continue;
+    }
+    if (set.count(n))
+      EXPECT_FALSE(readsUnused(*it->second)) << key << ": content sets flag " << n << " but its text reads unused";
+    else
+      EXPECT_TRUE(readsUnused(*it->second))
+          << key << ": nothing sets flag " << n << " yet its text reads \"" << it->second->en << "\"";
   }
 }
 
