@@ -127,7 +127,11 @@ void EventSelector::onEnable() {
 void EventSelector::start() { reportConversationNeeds(*this); }
 
 void EventSelector::onTriggerEnter2D(engine::Collider2D& other) {
-  if (!other.gameObject()->compareTag("Player") || !fieldIdle()) return;
+  if (!other.gameObject()->compareTag("Player")) return;
+  // Met while a window is open (the title at a continue, a talk closing as its flag reloads the
+  // map), the player still stands here: update waits for the field to be idle before a check.
+  if (!StartWithCollision) playerStay = true;
+  if (!fieldIdle()) return;
   int k = checkFlag();
   InputMng::InputManager* input = controller();
   if (input && !input->selectButtonTextOn && !StartWithCollision && branch(k)) {
@@ -137,10 +141,7 @@ void EventSelector::onTriggerEnter2D(engine::Collider2D& other) {
     input->SetSelectButtonText(MasterData::GetText(key));
     if (hukidashi) hukidashi->setActive(true);
   }
-  if (!StartWithCollision) {
-    playerStay = true;
-    return;
-  }
+  if (!StartWithCollision) return;
   if (eventCtrl.size() >= checkFlagNum.size() && branch(k)) startChain(k);
 }
 

@@ -1,10 +1,13 @@
-// The last battle in the Night Castle, played end to end through the headless runner from a save
-// just below Nox's throne (assets/Scenes/Scripts/LastBoss*.input, seed 1): Nox's words, the
-// encounter, the battle window with the commands the script gives, its report and the branch it
-// takes. With Biscuit alone and the silly face every turn the player loses, declines to try again
-// and goes through the game over back to the save; with every animal in the line the player's
-// attacks open chances for all 99 to strike, Nox falls, and the true ending rolls its credits;
-// without the special animal 100 the same battle ends in the ordinary ending.
+// The Night Castle played end to end through the headless runner (seed 1). The way there: the
+// Arcade's moon door from a save just below it (assets/Scenes/Scripts/MoonDoor.input), shut
+// until the Arcade's three games are won, then lit, opened (flag 107), and a scripted move to the
+// castle and back by its landing. The last battle from a save just below Nox's throne
+// (LastBoss*.input): Nox's words, the encounter, the battle window with the commands the script
+// gives, its report and the branch it takes. With Biscuit alone and the silly face every turn the
+// player loses, declines to try again and goes through the game over back to the save, or says
+// yes and faces the battle again; with every animal in the line the player's attacks open chances
+// for all 99 to strike, Nox falls, and the true ending rolls its credits; without the special
+// animal 100 the same battle ends in the ordinary ending.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 
 #include "app/sim/runner.hpp"
 #include "engine/store/preference_store.hpp"
+#include "field_play.hpp"
 #include "field_save.hpp"
 #include "world_fixture.hpp"
 
@@ -111,5 +115,93 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Talk", "Fight", "Won", "Vanish", "Every", "Special", "Epilogue", "Ending"},
                    {"Lost", "TrueEpilogue", "GameOver"}, true, 0}),
     [](const testing::TestParamInfo<CastlePlay>& i) { return std::string(i.param.name); });
+
+struct MoonDoorPlay {
+  const char* name;
+  std::vector<int> flags;  // besides Biscuit's, the prologue's and the Arcade's opening (61)
+  bool opens;
+};
+void PrintTo(const MoonDoorPlay& p, std::ostream* os) { *os << p.name; }
+
+class MoonDoor : public testing::TestWithParam<MoonDoorPlay> {};
+
+// MoonDoor.input: continue, step up to the door and check it, turn the pages, check it again and
+// answer "yes" (left), then walk down the castle's landing.
+TEST_P(MoonDoor, OpensOnlyOnceTheArcadesThreeGamesAreWonAndLeadsToTheCastleAndBack) {
+  const MoonDoorPlay& play = GetParam();
+  testing_support::TempDir dir;
+  std::vector<int> flags = {61};
+  flags.insert(flags.end(), play.flags.begin(), play.flags.end());
+  const auto result = testing_support::playField(dir, {"MoonDoor", 800, 0, 1150, flags});
+  const auto& dump = result.dump;
+  ASSERT_TRUE(dump.contains("state"));
+  EXPECT_THAT(result.problems, testing::IsEmpty());
+  EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
+  const auto& game = dump["state"]["GameManager"];
+  const float y = game["humanPos"][1].get<float>();
+  if (play.opens) {
+    // the door lights up, then asks; "In" puts the player in the castle, whose landing ("Out")
+    // brings them back just below the door
+    const std::vector<std::string> way = {"CheckEventstart", "Check Judge:True", "OpensEventstart", "AskEventstart",
+                                          "InEventstart",    "OutEventstart"};
+    EXPECT_EQ(result.inOrder(way), way);
+    EXPECT_FALSE(result.logged("ShutEventstart"));
+    EXPECT_EQ(game["flagID"][107], true);
+    EXPECT_NEAR(game["humanPos"][0].get<float>(), 0, 1);
+    EXPECT_NEAR(y, 1150, 1) << "back at Arcade/CastleReturn";
+    EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], false);
+  } else {
+    EXPECT_TRUE(result.logged("ShutEventstart"));
+    EXPECT_TRUE(result.logged("Check Judge:False"));
+    for (const char* step : {"OpensEventstart", "AskEventstart", "InEventstart", "OutEventstart"})
+      EXPECT_FALSE(result.logged(step)) << step;
+    EXPECT_EQ(game["flagID"][107], false);
+    EXPECT_TRUE(y > 700 && y < 1200) << "still in the Arcade, at y " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plays, MoonDoor,
+    testing::Values(MoonDoorPlay{"AllThreeGamesWon", {15, 62, 63}, true},
+                    // two of the three are not enough
+                    MoonDoorPlay{"DiceNotWon", {15, 62}, false}, MoonDoorPlay{"NoGameWon", {}, false}),
+    [](const testing::TestParamInfo<MoonDoorPlay>& i) { return std::string(i.param.name); });
+
+// LastBossRetry.input: LastBossLose's presses up to Nox's question, then "yes". The battle opens
+// afresh and the play ends with it open: no game over, no ending, nothing given or saved.
+TEST(LastBossRetry, YesAfterADefeatOpensTheBattleAgain) {
+  testing_support::TempDir dir;
+  const auto result = testing_support::playField(dir, {"LastBossRetry", 2400, 0, 3430, {87, 107}});
+  const auto& dump = result.dump;
+  ASSERT_TRUE(dump.contains("state"));
+  EXPECT_THAT(result.problems, testing::IsEmpty());
+  const std::vector<std::string> steps = {"TalkEventstart", "FightEventstart", "LostEventstart", "FightEventstart"};
+  EXPECT_EQ(result.inOrder(steps), steps);
+  for (const char* step : {"GameOverEventstart", "BackToSaveEventstart", "WonEventstart", "EndingEventstart"})
+    EXPECT_FALSE(result.logged(step)) << step;
+
+  EXPECT_EQ(dump["state"]["MessageWindowManager"]["isOpen"], true);
+  bool window = false;
+  for (const auto& o : dump["objects"]) window = window || std::string(o).ends_with("/LastBossWindow");
+  EXPECT_TRUE(window) << "the second battle's window is not there";
+
+  const auto& game = dump["state"]["GameManager"];
+  EXPECT_EQ(game["gameOverNumber"], 0);
+  std::vector<int> flags, items, acorns, animals;
+  for (std::size_t i = 0; i < game["flagID"].size(); ++i)
+    if (game["flagID"][i] == true) flags.push_back(static_cast<int>(i));
+  for (std::size_t i = 0; i < game["itemID"].size(); ++i)
+    if (game["itemID"][i] != 0) items.push_back(static_cast<int>(i));
+  for (std::size_t i = 0; i < game["acornID"].size(); ++i)
+    if (game["acornID"][i] == true) acorns.push_back(static_cast<int>(i));
+  for (std::size_t i = 0; i < game["animalID"].size(); ++i)
+    if (game["animalID"][i] != 0) animals.push_back(static_cast<int>(i));
+  EXPECT_THAT(flags, testing::ElementsAre(43, 60, 87, 107));
+  EXPECT_THAT(items, testing::IsEmpty());
+  EXPECT_THAT(acorns, testing::IsEmpty());
+  EXPECT_EQ(animals.size(), 1u) << "Biscuit alone";
+  EXPECT_EQ(dump["store"]["ST"], 1) << "nothing saved";
+  EXPECT_FALSE(dump["store"].contains("F108"));
+}
 
 }  // namespace

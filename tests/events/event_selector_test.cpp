@@ -167,9 +167,14 @@ TEST_F(Selectors, NothingStartsWhileMessageModeIsOnOrTheFieldIsFrozen) {
   game().SetPlayerAngle(1);
   frame();
   frame();
-  EXPECT_FALSE(s->playerStay);  // the contact did not count
   frame(true);
   EXPECT_FALSE(started(s, 0));
+  // The player met while frozen still stands there: once the field moves again a check starts it,
+  // without walking out and back in (the map reloads after a talk sets its flag).
+  game().SetStop(false);
+  frame();
+  frame(true);
+  EXPECT_TRUE(started(s, 0));
 }
 
 TEST(EventStarters, AnAutomaticStarterWhoseFlagIsSetRemovesItself) {

@@ -106,6 +106,34 @@ TEST_F(TriggerTest, ReEnabledTriggerEntersAgainWhereItsTransformIs) {
   EXPECT_EQ(rec(player).count("trigger exit"), 1);
 }
 
+// A body at rest falls asleep; a trigger that comes into the world on top of it must still be
+// heard, or a talk spot switched off and on again (the map reloading after a flag) goes deaf to
+// the player standing in it.
+TEST_F(TriggerTest, ATriggerComingIntoTheWorldOverASleepingBodyEntersIt) {
+  struct Case {
+    const char* name;
+    bool firstInside;  // the trigger was there before, and goes off and on in one frame
+  };
+  for (const Case c : {Case{"enabled over it", false}, Case{"off and on again over it", true}}) {
+    SCOPED_TRACE(c.name);
+    auto* player = walker(std::string("Player ") + c.name, {0, 0});
+    auto* gate = box(std::string("Gate ") + c.name, {0, 0}, {32, 32});
+    if (!c.firstInside) gate->setActive(false);
+    step(120);  // 2 s at rest: asleep
+    ASSERT_FALSE(body(player).isAwake());
+    const int enters = rec(gate).count("trigger enter");
+    if (c.firstInside) gate->setActive(false);
+    gate->setActive(true);
+    step(2);
+    EXPECT_EQ(rec(gate).count("trigger enter"), enters + 1);
+    EXPECT_EQ(rec(player).count("trigger enter"), enters + 1);
+    EXPECT_EQ(rec(gate).count("trigger exit"), c.firstInside ? 1 : 0);
+    world().destroy(player);
+    world().destroy(gate);
+    step(1);
+  }
+}
+
 // Components that change the world from inside a notice.
 class DestroyOther : public engine::Component {
  public:

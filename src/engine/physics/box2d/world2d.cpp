@@ -443,6 +443,19 @@ void World2D::buildFixture(Collider2DState& c) {
   c.fixture = host.body->CreateFixture(&def);
   host.fixtures.push_back(&c);
   host.massDirty = true;
+  // Box2D does not update a contact while its bodies sleep, so a body resting where a trigger comes
+  // (back) into the world would never hear it: wake what lies under it.
+  if (c.trigger && host.body->IsEnabled()) {
+    struct Waker : b2QueryCallback {
+      b2Body* self;
+      bool ReportFixture(b2Fixture* f) override {
+        if (b2Body* b = f->GetBody(); b != self && b->GetType() != b2_staticBody) b->SetAwake(true);
+        return true;
+      }
+    } waker;
+    waker.self = host.body;
+    b2.QueryAABB(&waker, c.fixture->GetAABB(0));
+  }
 }
 
 void World2D::dropFixture(Collider2DState& c) {
