@@ -223,12 +223,55 @@ TEST_F(DiceWindow, TheSettledDiceShowTheFacesTheyCountInsideTheBowl) {
       EXPECT_EQ(shown, die->numberDisp) << "die " << i;
       MiniGame::DiceBowlDrawer::Placement p;
       ASSERT_TRUE(drawer->placement(i, toLocal, p));
+      // Drawn square to the viewer, however tilted it came to rest, and still showing that face.
+      engine::Vector3 drawnTop = (p.turn * layout[static_cast<std::size_t>(shown - 1)]).normalized();
+      EXPECT_LT(drawnTop.z, -0.9995f) << "die " << i << " is drawn tilted";
       EXPECT_LT(p.centre.length() + p.halfSide, 80.0f) << "die " << i << " lies in the bowl's picture";
       // On the floor, against a wall, or on another die: never gone through or over the bowl.
       EXPECT_LT(p.height, 45.0f) << "die " << i;
     }
     while (window()) tick();
   }
+}
+
+// Squaring a die's drawing: the face nearest the viewer turns to face it fully, by the share
+// asked, without a roll about the view axis; the other faces keep their places around it.
+TEST(DiceSquaring, TheFaceOnTopTurnsToTheViewerByTheShareAsked) {
+  const auto layout = engine::defaultDieLayout();
+  struct Case {
+    const char* what;
+    engine::Quaternion turn;
+  } cases[] = {
+      {"flat", engine::Quaternion::identity()},
+      {"leaning on a die", engine::Quaternion::euler(24, -9, 40)},
+      {"another face, tilted", engine::Quaternion::euler(-90 + 31, 12, -70)},
+      {"near an edge", engine::Quaternion::euler(0, 44, 0)},
+  };
+  auto faceZ = [&](const engine::Quaternion& q, int n) { return (q * layout[static_cast<std::size_t>(n - 1)]).normalized().z; };
+  auto topOf = [&](const engine::Quaternion& q) {
+    int top = 1;
+    for (int n = 2; n <= 6; ++n)
+      if (faceZ(q, n) < faceZ(q, top)) top = n;
+    return top;
+  };
+  std::set<int> tops;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int top = topOf(c.turn);
+    tops.insert(top);
+    engine::Quaternion full = MiniGame::DiceBowlDrawer::squared(c.turn, 1);
+    EXPECT_LT(faceZ(full, top), -0.9999f);
+    engine::Quaternion none = MiniGame::DiceBowlDrawer::squared(c.turn, 0);
+    EXPECT_NEAR(faceZ(none, top), faceZ(c.turn, top), 1e-5f);
+    float half = faceZ(MiniGame::DiceBowlDrawer::squared(c.turn, 0.5f), top);
+    EXPECT_LE(half, faceZ(c.turn, top) + 1e-5f);
+    EXPECT_GE(half, faceZ(full, top) - 1e-5f);
+    // The side faces lie in the screen's plane once squared.
+    for (int n = 1; n <= 6; ++n)
+      if (n != top && n != 7 - top) EXPECT_NEAR(faceZ(full, n), 0.0f, 1e-3f) << "face " << n;
+    EXPECT_EQ(topOf(full), top);
+  }
+  EXPECT_GE(tops.size(), 2u);
 }
 
 TEST_F(DiceWindow, TheDigitsShowTheSumOnceTheDiceLieStill) {

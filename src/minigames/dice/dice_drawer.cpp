@@ -49,7 +49,34 @@ bool DiceBowlDrawer::placement(std::size_t i, const engine::Matrix4& toLocal, Pl
   out.halfSide = dieSize * 0.5f * unitsPerWorld * (1 + out.height * std::max(0.0f, nearScale));
   out.turn = t.rotation();
   out.depth = at.z;
+  if (die->isShine) {
+    // A landed die that comes to rest tilted (on another die, against the wall) is drawn with the
+    // face on top squared to the viewer, so the face it counts reads plainly. Only the drawing
+    // turns, and only as the die slows: a tumbling die is drawn as it is.
+    float spin = die->diceRigid->angularVelocity().length();
+    float share = std::clamp(1.0f - spin / kSquareBelowSpin, 0.0f, 1.0f);
+    if (share > 0) out.turn = squared(out.turn, share);
+  }
   return true;
+}
+
+engine::Quaternion DiceBowlDrawer::squared(const engine::Quaternion& turn, float share) {
+  const engine::DieLayout layout = engine::defaultDieLayout();
+  engine::Vector3 top{0, 0, -1};
+  float nearest = INFINITY;
+  for (const engine::Vector3& face : layout) {
+    engine::Vector3 v = (turn * face).normalized();
+    if (v.z < nearest) {
+      nearest = v.z;
+      top = v;
+    }
+  }
+  const engine::Vector3 viewer{0, 0, -1};
+  engine::Vector3 axis = engine::Vector3::cross(top, viewer);
+  float sine = axis.length();
+  if (sine < 1e-6f) return turn;  // already square (a face is never turned fully away)
+  float angle = std::atan2(sine, engine::Vector3::dot(top, viewer)) * engine::kRadToDeg * share;
+  return engine::Quaternion::angleAxis(angle, axis * (1.0f / sine)) * turn;
 }
 
 void DiceBowlDrawer::drawUi(engine::DrawContext& context, const engine::Rect&) {

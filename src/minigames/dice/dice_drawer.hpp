@@ -58,6 +58,9 @@ class DiceBowlDrawer : public engine::Graphic {
     float depth = 0;
   };
   [[nodiscard]] bool placement(std::size_t i, const engine::Matrix4& toLocal, Placement& out) const;
+  // The turn with the face nearest the viewer brought `share` (0 … 1) of the way square to it.
+  [[nodiscard]] static engine::Quaternion squared(const engine::Quaternion& turn, float share);
+  static constexpr float kSquareBelowSpin = 1.5f;  // radians per second: slower dice are squared
 
  private:
   engine::Mesh plain_, loaded_, shadowDisc_;
