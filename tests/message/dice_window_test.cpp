@@ -306,11 +306,23 @@ TEST_F(DiceWindow, APlayerThrowWaitsForTheSelectReleaseAndSpinsFasterWhileItIsHe
     for (std::size_t i = 0; i < 3; ++i) out[i] = b->diceThrows[i]->moving.length();
     return out;
   };
+  // Shaken, the dice are drawn with soft pips (sharp ones flicker into ragged shapes); turning
+  // slowly, and lying still at the end, with sharp ones.
+  auto* drawer = window()->gameObject()->find("Bowl/Dice")->getComponent<MiniGame::DiceBowlDrawer>();
+  ASSERT_NE(drawer, nullptr);
+  auto blurred = [&](std::size_t i) {
+    MiniGame::DiceBowlDrawer::Placement p;
+    EXPECT_TRUE(drawer->placement(i, drawer->gameObject()->transform().worldToLocalMatrix(), p));
+    return p.blurred;
+  };
   ticks(30);
   std::array<float, 3> idle = spins();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(blurred(i)) << "die " << i << " turning slowly";
   EXPECT_FALSE(b->thrown);
   ticks(30, true);
   std::array<float, 3> held = spins();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(blurred(i), held[i] > MiniGame::DiceBowlDrawer::kBlurAboveSpin) << "die " << i;
+  EXPECT_TRUE(blurred(0) || blurred(1) || blurred(2));
   EXPECT_FALSE(b->thrown) << "held is not a throw";
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -323,6 +335,7 @@ TEST_F(DiceWindow, APlayerThrowWaitsForTheSelectReleaseAndSpinsFasterWhileItIsHe
   // Until the throw is over, and not a frame more: the bowl goes with the window a second later.
   for (int i = 0; i < 480 && !b->end; ++i) tick(false);
   ASSERT_TRUE(b->end);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(blurred(i)) << "die " << i << " lying still";
   const int sum = b->diceValue;
   ticks(61);
   EXPECT_EQ(manager->returnValue, sum);

@@ -22,6 +22,21 @@ void DiceBowlDrawer::awake() {
   style.body = sixBody;
   style.allSix = true;
   loaded_ = engine::dieMesh(engine::defaultDieLayout(), style);
+  // The spinning look: the pips a third of the way from the body's colour, so they read as a
+  // blur of spots rather than shapes that change every frame.
+  auto soft = [](engine::Color face, engine::Color spot) {
+    constexpr float k = 0.4f;
+    return engine::Color{engine::lerp(face.r, spot.r, k), engine::lerp(face.g, spot.g, k), engine::lerp(face.b, spot.b, k), spot.a};
+  };
+  style.allSix = false;
+  style.body = body;
+  style.pip = soft(body, pip);
+  style.one = soft(body, one);
+  plainBlur_ = engine::dieMesh(engine::defaultDieLayout(), style);
+  style.allSix = true;
+  style.body = sixBody;
+  style.pip = soft(sixBody, pip);
+  loadedBlur_ = engine::dieMesh(engine::defaultDieLayout(), style);
   // The shadow: a flat octagon facing the viewer, a little wider than a die.
   std::vector<engine::Vector3> disc;
   for (int k = 0; k < 8; ++k) {
@@ -49,6 +64,7 @@ bool DiceBowlDrawer::placement(std::size_t i, const engine::Matrix4& toLocal, Pl
   out.halfSide = dieSize * 0.5f * unitsPerWorld * (1 + out.height * std::max(0.0f, nearScale));
   out.turn = t.rotation();
   out.depth = at.z;
+  out.blurred = die->diceRigid->angularVelocity().length() > kBlurAboveSpin;
   if (die->isShine) {
     // A landed die that comes to rest tilted (on another die, against the wall) is drawn with the
     // face on top squared to the viewer, so the face it counts reads plainly. Only the drawing
@@ -104,7 +120,8 @@ void DiceBowlDrawer::drawUi(engine::DrawContext& context, const engine::Rect&) {
     view.scale = p.halfSide;
     view.depth = p.depth;
     view.outline = outline;
-    bodies.push_back({dice[i]->sixDice ? &loaded_ : &plain_, view});
+    const engine::Mesh* mesh = dice[i]->sixDice ? (p.blurred ? &loadedBlur_ : &loaded_) : (p.blurred ? &plainBlur_ : &plain_);
+    bodies.push_back({mesh, view});
   }
   engine::drawMeshes(context, shadows);
   engine::drawMeshes(context, bodies);

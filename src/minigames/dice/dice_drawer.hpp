@@ -56,14 +56,18 @@ class DiceBowlDrawer : public engine::Graphic {
     float unitsPerWorld = 1;
     engine::Quaternion turn;
     float depth = 0;
+    bool blurred = false;  // spinning too fast for its pips to read: drawn with soft pips
   };
   [[nodiscard]] bool placement(std::size_t i, const engine::Matrix4& toLocal, Placement& out) const;
   // The turn with the face nearest the viewer brought `share` (0 … 1) of the way square to it.
   [[nodiscard]] static engine::Quaternion squared(const engine::Quaternion& turn, float share);
   static constexpr float kSquareBelowSpin = 1.5f;  // radians per second: slower dice are squared
+  // Radians per second. Faster than this (shaken, or tumbling) a die's pips, redrawn at a new
+  // turn every frame on the coarse grid, flicker into ragged shapes; it is drawn with soft ones.
+  static constexpr float kBlurAboveSpin = 5.0f;
 
  private:
-  engine::Mesh plain_, loaded_, shadowDisc_;
+  engine::Mesh plain_, loaded_, plainBlur_, loadedBlur_, shadowDisc_;
 };
 
 }  // namespace MiniGame
