@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/sim/runner.hpp"
+#include "engine/render/image.hpp"
 #include "engine/store/preference_store.hpp"
 #include "field_play.hpp"
 #include "field_save.hpp"
@@ -202,6 +203,46 @@ TEST(LastBossRetry, YesAfterADefeatOpensTheBattleAgain) {
   EXPECT_EQ(animals.size(), 1u) << "Biscuit alone";
   EXPECT_EQ(dump["store"]["ST"], 1) << "nothing saved";
   EXPECT_FALSE(dump["store"].contains("F108"));
+}
+
+// The castle's map reaches far enough past its walls that the camera, on the player wherever
+// they can stand, never shows the scene's background colour (the green #2c4a2e of the meadow)
+// beyond its edge: the bottom landing and the hall's four corners.
+TEST(CastleEdges, NoBackgroundShowsPastTheMapWhereverThePlayerStands) {
+  struct Spot {
+    const char* name;
+    float x, y;
+  };
+  for (const Spot spot : {Spot{"landing", 0, 2566}, Spot{"bottom left", -336, 2672}, Spot{"bottom right", 336, 2672},
+                          Spot{"top left", -336, 3728}, Spot{"top right", 336, 3728}}) {
+    SCOPED_TRACE(spot.name);
+    testing_support::TempDir dir;
+    testing_support::writeFieldSave(dir.path() / "data", spot.x, spot.y, {87, 107});
+    const auto input = dir.path() / "continue.input";
+    std::ofstream(input) << "30 press Check\n31 release Check\n";
+    sim::Options options;
+    options.assets = sim::defaultAssets();
+    options.scene = "GameScene";
+    options.frames = 200;
+    options.seed = 1;
+    options.quiet = true;
+    options.input = input;
+    options.dataDir = dir.path() / "data";
+    options.dump = dir.path() / "dump.json";
+    options.screenshots.push_back({190, dir.path() / "shot.png"});
+    ASSERT_EQ(sim::run(options), 0);
+    std::ifstream in(*options.dump);
+    const auto dump = nlohmann::json::parse(in);
+    const auto& at = dump["state"]["GameManager"]["humanPos"];
+    ASSERT_NEAR(at[0].get<float>(), spot.x, 24) << "the player is not where the save put them";
+    ASSERT_NEAR(at[1].get<float>(), spot.y, 24) << "the player is not where the save put them";
+    std::string why;
+    const auto shot = engine::loadImageFile(dir.path() / "shot.png", &why);
+    ASSERT_NE(shot, nullptr) << why;
+    int background = 0;
+    for (const auto& p : shot->pixels()) background += (p.r == 0x2c && p.g == 0x4a && p.b == 0x2e) ? 1 : 0;
+    EXPECT_EQ(background, 0) << "pixels of the background colour show past the map";
+  }
 }
 
 }  // namespace
