@@ -131,22 +131,21 @@ void EventSelector::onTriggerEnter2D(engine::Collider2D& other) {
   // Met while a window is open (the title at a continue, a talk closing as its flag reloads the
   // map), the player still stands here: update waits for the field to be idle before a check.
   if (!StartWithCollision) playerStay = true;
-  if (!fieldIdle()) return;
-  int k = checkFlag();
-  InputMng::InputManager* input = controller();
-  if (input && !input->selectButtonTextOn && !StartWithCollision && branch(k)) {
-    const std::string& key =
-        selectButtonTexts.empty() ? selectButtonText
-                                  : selectButtonTexts[static_cast<std::size_t>(std::min<int>(k, selectButtonTexts.size() - 1))];
-    input->SetSelectButtonText(MasterData::GetText(key));
-    if (hukidashi) hukidashi->setActive(true);
+  if (!fieldIdle()) {
+    promptPending_ = !StartWithCollision;
+    return;
   }
-  if (!StartWithCollision) return;
+  int k = checkFlag();
+  if (!StartWithCollision) {
+    showPrompt(k);
+    return;
+  }
   if (eventCtrl.size() >= checkFlagNum.size() && branch(k)) startChain(k);
 }
 
 void EventSelector::onTriggerExit2D(engine::Collider2D& other) {
   if (!other.gameObject()->compareTag("Player")) return;
+  promptPending_ = false;
   if (!StartWithCollision) playerStay = false;
   if (InputMng::InputManager* input = controller()) {
     input->SetSelectButtonText("");
@@ -172,8 +171,22 @@ bool EventSelector::facesPlayer() const {
   }
 }
 
+void EventSelector::showPrompt(int k) {
+  InputMng::InputManager* input = controller();
+  if (!input || input->selectButtonTextOn || !branch(k)) return;
+  const std::string& key =
+      selectButtonTexts.empty() ? selectButtonText
+                                : selectButtonTexts[static_cast<std::size_t>(std::min<int>(k, selectButtonTexts.size() - 1))];
+  input->SetSelectButtonText(MasterData::GetText(key));
+  if (hukidashi) hukidashi->setActive(true);
+}
+
 void EventSelector::update() {
   if (!playerStay || !fieldIdle() || eventCtrl.size() < checkFlagNum.size()) return;
+  if (promptPending_) {
+    promptPending_ = false;
+    showPrompt(checkFlag());
+  }
   if (!facesPlayer()) return;
   int k = checkFlag();
   InputMng::InputManager* input = controller();

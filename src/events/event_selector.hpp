@@ -58,6 +58,9 @@ class EventSelector : public engine::Component {
   [[nodiscard]] bool facesPlayer() const;
   [[nodiscard]] engine::GameObject* branch(int k) const;
   void startChain(int k);
+  void showPrompt(int k);
+
+  bool promptPending_ = false;  // met while a window was open: the prompt shows once the field is idle
 };
 
 class AutoEventStarter : public engine::Component {

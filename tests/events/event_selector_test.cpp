@@ -169,10 +169,13 @@ TEST_F(Selectors, NothingStartsWhileMessageModeIsOnOrTheFieldIsFrozen) {
   frame();
   frame(true);
   EXPECT_FALSE(started(s, 0));
-  // The player met while frozen still stands there: once the field moves again a check starts it,
-  // without walking out and back in (the map reloads after a talk sets its flag).
+  EXPECT_FALSE(controller().selectButtonTextOn);
+  // The player met while frozen still stands there: once the field moves again the prompt shows
+  // and a check starts it, without walking out and back in (the map reloads after a talk sets
+  // its flag).
   game().SetStop(false);
   frame();
+  EXPECT_TRUE(controller().selectButtonTextOn);
   frame(true);
   EXPECT_TRUE(started(s, 0));
 }
