@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/input/keys.hpp"
@@ -21,21 +23,43 @@ std::string num(float v) {
 std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 std::string clockText(const engine::DateTime& t) {
-  return std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) + ":" +
+  // Four digits, as readClock takes it back (year 797 is "0797").
+  char year[16];
+  std::snprintf(year, sizeof year, "%04d", t.year);
+  return year + ("-" + two(t.month)) + "-" + two(t.day) + " " + two(t.hour) + ":" +
          two(t.minute) + ":" + two(t.second);
 }
 
+// Exactly YYYY-MM-DD hh:mm:ss, a day the month has: the game reads the date as it stands.
 std::optional<engine::DateTime> readClock(std::string_view s) {
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+    return std::nullopt;
+  auto digits = [&](std::size_t at, std::size_t n, int& out) {
+    out = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      out = out * 10 + (s[i] - '0');
+    }
+    return true;
+  };
   engine::DateTime t;
-  char extra = 0;
-  std::string text(s);
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
-                  &extra) != 6)
+  if (!digits(0, 4, t.year) || !digits(5, 2, t.month) || !digits(8, 2, t.day) || !digits(11, 2, t.hour) ||
+      !digits(14, 2, t.minute) || !digits(17, 2, t.second))
     return std::nullopt;
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-      t.minute > 59 || t.second < 0 || t.second > 60)
-    return std::nullopt;
+  const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (t.year < 1 || t.month < 1 || t.month > 12) return std::nullopt;
+  if (t.day < 1 || t.day > kDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0)) return std::nullopt;
+  if (t.hour > 23 || t.minute > 59 || t.second > 60) return std::nullopt;
   return t;
+}
+
+// A scene is looked up by name in Scenes/: letters, digits, '_' and '-' only, so no path, no
+// dot, no space or control character reaches the asset lookup.
+bool sceneName(std::string_view s) {
+  return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
 }
 
 template <class T>
@@ -74,7 +98,8 @@ std::string recordingHeader(const Recording& r) {
 
 std::optional<Recording> readRecording(std::string_view text, std::string& error, std::string_view source) {
   Recording r;
-  bool sawVersion = false, sawScene = false, sawFrames = false;
+  bool sawVersion = false, sawScene = false, sawFrames = false, sawSeed = false, sawClock = false;
+  std::vector<std::string> seen;
   error.clear();
   int lineNumber = 0;
   std::size_t pos = 0;
@@ -93,6 +118,15 @@ std::optional<Recording> readRecording(std::string_view text, std::string& error
     std::size_t space = line.find(' ');
     std::string_view key = line.substr(0, space);
     std::string_view value = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    // A second line of the same kind would silently win over the first (or, for a file, be
+    // ignored by the restore): a recording says each thing once.
+    std::string kind(key);
+    if (key == "file") kind += " " + std::string(value.substr(0, value.find(' ')));
+    if (std::find(seen.begin(), seen.end(), kind) != seen.end()) {
+      fail("a second \"" + kind + "\" line");
+      continue;
+    }
+    seen.push_back(kind);
     if (key == "recording") {
       int version = 0;
       if (!whole(value, version) || version != Recording::kVersion)
@@ -101,15 +135,17 @@ std::optional<Recording> readRecording(std::string_view text, std::string& error
       sawVersion = true;
     } else if (key == "scene") {
       // A scene name, not a path: the runner looks it up in Scenes/ by the asset rules.
-      if (value.empty() || value.find_first_of("/\\.") != std::string_view::npos)
+      if (!sceneName(value))
         fail("expected a scene name, found \"" + std::string(value) + "\"");
       r.scene = value;
       sawScene = true;
     } else if (key == "seed") {
       if (!whole(value, r.seed)) fail("expected a whole number as the seed, found \"" + std::string(value) + "\"");
+      sawSeed = true;
     } else if (key == "clock") {
       if (auto c = readClock(value)) r.clock = *c;
       else fail("expected a clock as YYYY-MM-DD hh:mm:ss, found \"" + std::string(value) + "\"");
+      sawClock = true;
     } else if (key == "frames") {
       if (!whole(value, r.frames)) fail("expected a whole number of frames, found \"" + std::string(value) + "\"");
       // A file from elsewhere must not keep the runner busy for days.
@@ -124,9 +160,11 @@ std::optional<Recording> readRecording(std::string_view text, std::string& error
                   if (v.is_number_integer())
                     return v.is_number_unsigned() ? v.get<std::uint64_t>() <= 2147483647u
                                                   : v.get<std::int64_t>() >= -2147483648LL && v.get<std::int64_t>() <= 2147483647LL;
-                  return v.is_number_float() || v.is_string();
+                  // A float the store keeps as a float: a larger one would turn infinite.
+                  if (v.is_number_float()) return std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+                  return v.is_string();
                 });
-      if (!ok) fail("the store must be a JSON object of numbers (whole ones within 32 bits) and texts");
+      if (!ok) fail("the store must be a JSON object of numbers (whole ones within 32 bits, others within a float's range) and texts");
       else r.store = std::move(j);
     } else if (key == "file") {
       std::size_t gap = value.find(' ');
@@ -148,6 +186,9 @@ std::optional<Recording> readRecording(std::string_view text, std::string& error
   if (!sawVersion) fail("not a recorded play (no \"#! recording\" line)");
   else if (!sawScene) fail("the header names no scene");
   else if (!sawFrames) fail("the header gives no frame count");
+  // Without them the play would run on seed 0 and a clock of 0000-00-00, not the recorded ones.
+  else if (!sawSeed) fail("the header gives no seed");
+  else if (!sawClock) fail("the header gives no clock");
   if (!error.empty()) return std::nullopt;
   return r;
 }

@@ -137,6 +137,23 @@ TEST(RecordingHeader, AFaultyHeaderIsRefusedWithItsLine) {
       {good + "#! weather sunny\n", "r.input:6: unknown header \"weather\""},
       {"#! recording 1\n#! scene GameScene\n#! clock 2026-13-01 00:00:00\n#! frames 1\n", "r.input:3: expected a clock"},
       {"#! recording 1\n#! scene GameScene\n", "gives no frame count"},
+      // Only a plain name reaches the scene lookup: no space, colon, tilde or control character.
+      {"#! recording 1\n#! scene C:Secret\n#! frames 1\n", "r.input:2: expected a scene name, found \"C:Secret\""},
+      {"#! recording 1\n#! scene Game Scene\n#! frames 1\n", "r.input:2: expected a scene name"},
+      {"#! recording 1\n#! scene ~\n#! frames 1\n", "r.input:2: expected a scene name"},
+      {std::string("#! recording 1\n#! scene GameScene\0../x\n#! frames 1\n", 51), "r.input:2: expected a scene name"},
+      // A float the store cannot hold would turn infinite when restored.
+      {good + "#! store {\"PSPX\":1e300}\n", "r.input:6: the store must be a JSON object"},
+      // A second line would silently win over the first, or be left out of the restore.
+      {good + "#! scene Splash\n", "r.input:6: a second \"scene\" line"},
+      {good + "#! file bindings.json \"{}\"\n#! file bindings.json \"[]\"\n", "r.input:7: a second \"file bindings.json\" line"},
+      // Without a seed or a clock the play ran on seed 0 and the date 0000-00-00.
+      {"#! recording 1\n#! scene GameScene\n#! clock 2026-01-02 03:04:05\n#! frames 1\n", "gives no seed"},
+      {"#! recording 1\n#! scene GameScene\n#! seed 5\n#! frames 1\n", "gives no clock"},
+      // The date as written, a day its month has.
+      {"#! recording 1\n#! scene GameScene\n#! clock 2026-02-29 00:00:00\n#! frames 1\n", "r.input:3: expected a clock"},
+      {"#! recording 1\n#! scene GameScene\n#! clock 2026-1-2 3:4:5\n#! frames 1\n", "r.input:3: expected a clock"},
+      {"#! recording 1\n#! scene GameScene\n#! clock 99999999999-01-01 00:00:00\n#! frames 1\n", "r.input:3: expected a clock"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -149,6 +166,15 @@ TEST(RecordingHeader, AFaultyHeaderIsRefusedWithItsLine) {
   EXPECT_EQ(r->seed, 5u);
   EXPECT_EQ(r->frames, 9u);
   EXPECT_EQ(r->clock, (engine::DateTime{2026, 1, 2, 3, 4, 5}));
+  std::string leap = good;
+  leap.replace(leap.find("2026-01-02"), 10, "2028-02-29");
+  EXPECT_TRUE(app::readRecording(leap, error, "r")) << error;
+  // A year before 1000 is written back with its four digits.
+  app::Recording old = *r;
+  old.clock.year = 797;
+  auto early = app::readRecording(app::recordingHeader(old), error, "early");
+  ASSERT_TRUE(early) << error;
+  EXPECT_EQ(early->clock, old.clock);
   // Written and read back, the header is the same recording.
   auto back = app::readRecording(app::recordingHeader(*r), error, "again");
   ASSERT_TRUE(back) << error;

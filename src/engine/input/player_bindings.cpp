@@ -162,8 +162,9 @@ bool PlayerBindings::parse(std::string_view text, std::vector<std::array<std::op
       return why = "unknown field \"" + it.key() + "\"", false;
   if (!j.contains("version") || !j["version"].is_number_integer())
     return why = "version: expected a whole number", false;
-  if (j["version"].get<int>() != kVersion)
-    return why = "version " + std::to_string(j["version"].get<int>()) + "; this game reads version " +
+  // Compared as the number written: read as an int first, 4294967297 would pass as 1.
+  if (j["version"] != kVersion)
+    return why = "version " + j["version"].dump() + "; this game reads version " +
                  std::to_string(kVersion),
            false;
   for (int d = 0; d < 2; ++d) {
@@ -192,7 +193,9 @@ bool PlayerBindings::parse(std::string_view text, std::vector<std::array<std::op
       auto number = [&](const char* k, float fallback, float& out) {
         if (!p.contains(k)) return out = fallback, true;
         if (!p[k].is_number() || !std::isfinite(p[k].get<double>())) return false;
-        out = p[k].get<float>();
+        // Bounded before the cast (a double past a float's range has no float); the checks
+        // below refuse it as off the screen or too big.
+        out = static_cast<float>(std::clamp(p[k].get<double>(), -1e9, 1e9));
         return true;
       };
       ControlPlacement placed;

@@ -116,6 +116,11 @@ TEST_F(PlayerBindingsTest, AFileThatCannotBeUsedLeavesTheDefaultsAndIsKeptUntilA
       {"{\"version\": 1, \"pad\": {\"Check\": \"Key/Space\"}}", "pad.Check: \"Key/Space\" is not a pad button"},
       {"{\"version\": 1, \"onScreen\": {\"Pad\": {\"scale\": 40}}}", "onScreen.Pad.scale"},
       {"{\"version\": 1, \"colour\": \"red\"}", "unknown field \"colour\""},
+      // Read as an int, 2^32 + 1 was taken for version 1.
+      {"{\"version\": 4294967297, \"keyboard\": {\"Check\": \"Key/Space\"}}", "version 4294967297; this game reads version 1"},
+      // Past a float's range: refused as off the screen, not cast (undefined) to a float.
+      {"{\"version\": 1, \"onScreen\": {\"Pad\": {\"x\": 1e300}}}", "onScreen.Pad: the offset leaves the screen"},
+      {"{\"version\": 1, \"onScreen\": {\"Pad\": {\"scale\": -1e39}}}", "onScreen.Pad.scale"},
   };
   for (const Case& c : cases) {
     const auto file = dir.write("bindings.json", c.text);
