@@ -34,7 +34,8 @@ if [ ! -f "$runtime" ]; then
   exit 0
 fi
 
-all=(scene localization sprite_sheet animation_table input_bindings input_script remote_answer image)
+all=(scene localization sprite_sheet animation_table input_bindings input_script remote_answer image
+     recording_header player_bindings)
 [ ${#wanted[@]} -eq 0 ] && wanted=("${all[@]}")
 for t in "${wanted[@]}"; do
   [ -d "tests/fuzz/corpus/$t" ] || { echo "fuzz: no target \"$t\" (known: ${all[*]})" >&2; exit 2; }
