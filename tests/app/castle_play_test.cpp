@@ -44,30 +44,13 @@ TEST_P(CastleBattlePlay, TheBattlesReportTakesItsBranchToTheEndingOrTheGameOver)
   const CastlePlay& play = GetParam();
   testing_support::TempDir dir;
   // below the throne, the castle's opening seen (87) and its door opened (107)
-  testing_support::writeFieldSave(dir.path() / "data", 0, 3430, {87, 107});
-  {
-    engine::PreferenceStore store(dir.path() / "data");
-    for (int place = 2; place <= play.animals; ++place) store.setInt("P" + std::to_string(place), place);
-    ASSERT_TRUE(store.flush());
-  }
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = play.frames;
-  options.seed = 1;
-  options.quiet = true;
-  options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(play.script) + ".input");
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  ASSERT_EQ(sim::run(options), 0);
-
-  std::ifstream in(*options.dump);
-  const auto dump = nlohmann::json::parse(in);
-  std::vector<std::string> problems, started, commands;
-  for (const auto& l : dump["log"]) {
-    const std::string text = l["text"];
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(text);
+  testing_support::FieldPlay run{play.script, static_cast<std::uint64_t>(play.frames), 0, 3430, {87, 107}};
+  for (int place = 2; place <= play.animals; ++place) run.values["P" + std::to_string(place)] = place;
+  const auto result = testing_support::playField(dir, run);
+  const auto& dump = result.dump;
+  const auto& problems = result.problems;
+  std::vector<std::string> started, commands;
+  for (const std::string& text : result.lines) {
     const auto at = text.find("Eventstart");
     if (at != std::string::npos && at + 10 == text.size()) started.push_back(text.substr(0, at));
     if (text.rfind("LastBoss command", 0) == 0) commands.push_back(text);

@@ -7,15 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/sim/runner.hpp"
-#include "engine/store/preference_store.hpp"
-#include "field_save.hpp"
-#include "world_fixture.hpp"
+#include "field_play.hpp"
 
 namespace {
 
@@ -37,32 +33,11 @@ class KitchenLabNorthPlay : public testing::TestWithParam<Play> {};
 TEST_P(KitchenLabNorthPlay, ThePlayEndsWithItsFlagsItemsAndAnimals) {
   const Play& play = GetParam();
   testing_support::TempDir dir;
-  {
-    testing_support::writeFieldSave(dir.path() / "data", play.x, play.y);
-    engine::PreferenceStore store(dir.path() / "data");
-    for (int f : play.saveFlags) store.setInt("F" + std::to_string(f), 1);
-    ASSERT_TRUE(store.flush());
-  }
-  sim::Options options;
-  options.assets = sim::defaultAssets();
-  options.scene = "GameScene";
-  options.frames = play.frames;
-  options.seed = 1;
-  options.quiet = true;
-  options.logLines = 0;
-  options.input = sim::defaultAssets() / "Scenes" / "Scripts" / (std::string(play.script) + ".input");
-  options.dataDir = dir.path() / "data";
-  options.dump = dir.path() / "dump.json";
-  ASSERT_EQ(sim::run(options), 0);
-
-  std::ifstream in(*options.dump);
-  const auto dump = nlohmann::json::parse(in);
-  std::vector<std::string> problems, lines;
-  for (const auto& l : dump["log"]) {
-    const std::string text = l["text"];
-    if (l["level"] == "error" || l["level"] == "warning") problems.push_back(text);
-    lines.push_back(text);
-  }
+  const auto result =
+      testing_support::playField(dir, {play.script, static_cast<std::uint64_t>(play.frames), play.x, play.y, play.saveFlags});
+  const auto& dump = result.dump;
+  const auto& problems = result.problems;
+  const auto& lines = result.lines;
   EXPECT_THAT(problems, testing::IsEmpty());
   EXPECT_THAT(dump["loadErrors"], testing::IsEmpty());
   for (const char* s : play.steps) EXPECT_THAT(lines, testing::Contains(std::string(s) + "Eventstart"));
