@@ -16,6 +16,7 @@
 #include "masterdata/master_data_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "minigames/cooking/cooking_window.hpp"
+#include "window_keys.hpp"
 #include "world_fixture.hpp"
 
 using Message::MessageWindowManager;
@@ -24,9 +25,7 @@ using Phase = MiniGame::CookingWindowController::phases;
 
 namespace {
 
-struct Keys {
-  bool up = false, down = false, select = false, attack = false;
-};
+using testing_support::Keys;
 const Keys kNone{}, kUp{.up = true}, kDown{.down = true}, kSelect{.select = true}, kAttack{.attack = true};
 constexpr int kGuardFrames = 7;  // just over the 0.1 s press guard
 
@@ -44,12 +43,7 @@ class Cooking : public testing_support::WorldFixture {
   }
 
   void tick(Keys k = {}) {
-    input_.beginFrame();
-    input_.setKey(engine::Key::UpArrow, k.up);
-    input_.setKey(engine::Key::DownArrow, k.down);
-    input_.setKey(engine::Key::Z, k.select);
-    input_.setKey(engine::Key::X, k.attack);
-    input_.endEvents();
+    testing_support::holdKeys(input_, k);
     step();
   }
   void ticks(int n, Keys k = {}) {

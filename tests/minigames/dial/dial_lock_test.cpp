@@ -13,6 +13,7 @@
 #include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "minigames/dial/dial_lock.hpp"
+#include "window_keys.hpp"
 #include "world_fixture.hpp"
 
 using Message::MessageWindowManager;
@@ -20,9 +21,7 @@ using MiniGame::DialLockWindowController;
 
 namespace {
 
-struct Keys {
-  bool select = false, attack = false, left = false, right = false, up = false, down = false;
-};
+using testing_support::Keys;
 
 class DialLock : public testing_support::WorldFixture {
  protected:
@@ -37,14 +36,7 @@ class DialLock : public testing_support::WorldFixture {
   }
 
   void tick(Keys k = {}) {
-    input_.beginFrame();
-    input_.setKey(engine::Key::Z, k.select);
-    input_.setKey(engine::Key::X, k.attack);
-    input_.setKey(engine::Key::LeftArrow, k.left);
-    input_.setKey(engine::Key::RightArrow, k.right);
-    input_.setKey(engine::Key::UpArrow, k.up);
-    input_.setKey(engine::Key::DownArrow, k.down);
-    input_.endEvents();
+    testing_support::holdKeys(input_, k);
     step();
   }
   void ticks(int n, Keys k = {}) {

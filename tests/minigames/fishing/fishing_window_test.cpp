@@ -16,6 +16,7 @@
 #include "minigames/fishing/fishing_window.hpp"
 #include "engine/render/ui/canvas.hpp"
 #include "input/input_manager.hpp"
+#include "window_keys.hpp"
 #include "world_fixture.hpp"
 
 using Message::MessageWindowManager;
@@ -24,9 +25,7 @@ using MiniGame::FishingWindowController;
 
 namespace {
 
-struct Keys {
-  bool left = false, right = false, select = false, attack = false;
-};
+using testing_support::Keys;
 const Keys kNone{}, kLeft{.left = true}, kRight{.right = true}, kCast{.select = true}, kAttack{.attack = true};
 
 class Fishing : public testing_support::WorldFixture {
@@ -42,12 +41,7 @@ class Fishing : public testing_support::WorldFixture {
   }
 
   void tick(Keys k = {}) {
-    input_.beginFrame();
-    input_.setKey(engine::Key::LeftArrow, k.left);
-    input_.setKey(engine::Key::RightArrow, k.right);
-    input_.setKey(engine::Key::Z, k.select);
-    input_.setKey(engine::Key::X, k.attack);
-    input_.endEvents();
+    testing_support::holdKeys(input_, k);
     step();
   }
   void ticks(int n, Keys k = {}) {

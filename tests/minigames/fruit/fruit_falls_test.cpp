@@ -15,6 +15,7 @@
 #include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "minigames/fruit/fruit_falls.hpp"
+#include "window_keys.hpp"
 #include "world_fixture.hpp"
 
 using Message::MessageWindowManager;
@@ -24,9 +25,7 @@ using MiniGame::FruitsRootController;
 
 namespace {
 
-struct Keys {
-  bool left = false, right = false, select = false, attack = false, lTrigger = false;
-};
+using testing_support::Keys;
 
 class FruitFalls : public testing_support::WorldFixture {
  protected:
@@ -41,13 +40,7 @@ class FruitFalls : public testing_support::WorldFixture {
   }
 
   void tick(Keys k = {}) {
-    input_.beginFrame();
-    input_.setKey(engine::Key::LeftArrow, k.left);
-    input_.setKey(engine::Key::RightArrow, k.right);
-    input_.setKey(engine::Key::Z, k.select);
-    input_.setKey(engine::Key::X, k.attack);
-    input_.setKey(engine::Key::Q, k.lTrigger);
-    input_.endEvents();
+    testing_support::holdKeys(input_, k);
     step();
   }
   void ticks(int n, Keys k = {}) {

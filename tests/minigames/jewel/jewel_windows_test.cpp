@@ -16,6 +16,7 @@
 #include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "minigames/jewel/jewel_windows.hpp"
+#include "window_keys.hpp"
 #include "world_fixture.hpp"
 
 using Message::MessageWindowManager;
@@ -25,9 +26,7 @@ using MiniGame::JewelWindowController;
 
 namespace {
 
-struct Keys {
-  bool left = false, right = false, up = false, down = false, attack = false;
-};
+using testing_support::Keys;
 const Keys kRight{.right = true}, kUp{.up = true}, kAttack{.attack = true};
 
 class Jewels : public testing_support::WorldFixture {
@@ -49,13 +48,7 @@ class Jewels : public testing_support::WorldFixture {
   }
 
   void tick(Keys k = {}) {
-    input_.beginFrame();
-    input_.setKey(engine::Key::LeftArrow, k.left);
-    input_.setKey(engine::Key::RightArrow, k.right);
-    input_.setKey(engine::Key::UpArrow, k.up);
-    input_.setKey(engine::Key::DownArrow, k.down);
-    input_.setKey(engine::Key::X, k.attack);
-    input_.endEvents();
+    testing_support::holdKeys(input_, k);
     step();
   }
   void ticks(int n, Keys k = {}) {

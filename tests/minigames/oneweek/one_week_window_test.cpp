@@ -13,6 +13,7 @@
 #include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "minigames/oneweek/one_week_window.hpp"
+#include "window_keys.hpp"
 #include "world_fixture.hpp"
 
 using Boss::OneWeekLastBossWindowController;
@@ -20,9 +21,7 @@ using Message::MessageWindowManager;
 
 namespace {
 
-struct Keys {
-  bool up = false, down = false, left = false, right = false, select = false, attack = false;
-};
+using testing_support::Keys;
 
 class OneWeekWindow : public testing_support::WorldFixture {
  protected:
@@ -37,14 +36,7 @@ class OneWeekWindow : public testing_support::WorldFixture {
   }
 
   void tick(Keys k = {}) {
-    input_.beginFrame();
-    input_.setKey(engine::Key::UpArrow, k.up);
-    input_.setKey(engine::Key::DownArrow, k.down);
-    input_.setKey(engine::Key::LeftArrow, k.left);
-    input_.setKey(engine::Key::RightArrow, k.right);
-    input_.setKey(engine::Key::Z, k.select);
-    input_.setKey(engine::Key::X, k.attack);
-    input_.endEvents();
+    testing_support::holdKeys(input_, k);
     step();
   }
   void ticks(int n, Keys k = {}) {

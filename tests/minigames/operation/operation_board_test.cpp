@@ -18,6 +18,7 @@
 #include "masterdata/master_data_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "minigames/operation/operation_board.hpp"
+#include "window_keys.hpp"
 #include "world_fixture.hpp"
 
 using Message::MessageWindowManager;
@@ -26,9 +27,7 @@ using MiniGame::OperationBoardController;
 
 namespace {
 
-struct Keys {
-  bool select = false, attack = false, left = false, right = false, up = false, down = false;
-};
+using testing_support::Keys;
 
 std::vector<int> word(const std::string& letters) {
   std::vector<int> keys;
@@ -49,14 +48,7 @@ class OperationBoard : public testing_support::WorldFixture {
   }
 
   void tick(Keys k = {}) {
-    input_.beginFrame();
-    input_.setKey(engine::Key::Z, k.select);
-    input_.setKey(engine::Key::X, k.attack);
-    input_.setKey(engine::Key::LeftArrow, k.left);
-    input_.setKey(engine::Key::RightArrow, k.right);
-    input_.setKey(engine::Key::UpArrow, k.up);
-    input_.setKey(engine::Key::DownArrow, k.down);
-    input_.endEvents();
+    testing_support::holdKeys(input_, k);
     step();
   }
   void seconds(float s) {

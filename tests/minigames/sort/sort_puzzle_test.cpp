@@ -15,6 +15,7 @@
 #include "game/game_manager.hpp"
 #include "message/message_window_manager.hpp"
 #include "minigames/sort/sort_puzzle.hpp"
+#include "window_keys.hpp"
 #include "world_fixture.hpp"
 
 using Message::MessageWindowManager;
@@ -23,9 +24,7 @@ using Counts = SortPuzzleController::Counts;
 
 namespace {
 
-struct Keys {
-  bool left = false, right = false, select = false, attack = false;
-};
+using testing_support::Keys;
 const Keys kNone{}, kLeft{.left = true}, kRight{.right = true}, kSelect{.select = true}, kAttack{.attack = true};
 
 class SortPuzzle : public testing_support::WorldFixture {
@@ -42,12 +41,7 @@ class SortPuzzle : public testing_support::WorldFixture {
   }
 
   void tick(Keys k = {}) {
-    input_.beginFrame();
-    input_.setKey(engine::Key::LeftArrow, k.left);
-    input_.setKey(engine::Key::RightArrow, k.right);
-    input_.setKey(engine::Key::Z, k.select);
-    input_.setKey(engine::Key::X, k.attack);
-    input_.endEvents();
+    testing_support::holdKeys(input_, k);
     step();
   }
   void ticks(int n, Keys k = {}) {
